@@ -1,0 +1,35 @@
+# cmake -DPROGRAM=... -DEXPECTED=... -DOUTPUT=... -P RunProgram.cmake [-- ARG...]
+#
+# Runs PROGRAM with the arguments after "--", saves its standard output in
+# OUTPUT, and fails unless it exits with 0, writes nothing to standard error,
+# and its standard output equals EXPECTED byte for byte.
+
+set(arguments "")
+set(after_separator OFF)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(index RANGE ${last})
+    if(after_separator)
+        list(APPEND arguments "${CMAKE_ARGV${index}}")
+    elseif(CMAKE_ARGV${index} STREQUAL "--")
+        set(after_separator ON)
+    endif()
+endforeach()
+
+execute_process(
+    COMMAND "${PROGRAM}" ${arguments}
+    OUTPUT_FILE "${OUTPUT}"
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
+
+if(NOT status STREQUAL "0")
+    message(SEND_ERROR "exit status: ${status}, expected 0")
+endif()
+if(NOT errors STREQUAL "")
+    message(SEND_ERROR "standard error is not empty:\n${errors}")
+endif()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUTPUT}" "${EXPECTED}" RESULT_VARIABLE differs)
+if(differs)
+    file(READ "${OUTPUT}" actual)
+    message(SEND_ERROR "standard output differs from ${EXPECTED}; it was:\n${actual}")
+endif()
