@@ -19,7 +19,10 @@ std::int32_t saturateToInt32(std::int64_t value)
 
 } // namespace
 
-// NOLINTNEXTLINE(performance-unnecessary-value-param): owning its own copy is the contract.
+// The phrase is taken by value on purpose (the call owns its copy), and this
+// stays a member like the other two operations although it reads no state.
+// cppcheck-suppress passedByValue
+// NOLINTNEXTLINE(performance-unnecessary-value-param,readability-convert-member-functions-to-static)
 void DemoFunctions::printText(std::string phrase)
 {
     std::cout << phrase << std::endl << std::endl;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
@@ -26,7 +29,7 @@ TEST(DemoFunctions, StartsWithDocumentedState)
 
 TEST(DemoFunctions, PrintTextWritesEveryByteThenTwoFlushedLineEnds)
 {
-    const std::string phrases[] = {"", "Hello World!", std::string("ab\0cd", 5)};
+    const auto phrases = std::to_array<std::string>({"", "Hello World!", "ab\0cd"s});
     for (const std::string& phrase : phrases) {
         SCOPED_TRACE(testing::PrintToString(phrase));
         DemoFunctions functions;
@@ -46,7 +49,7 @@ TEST(DemoFunctions, DivideTruncatesTowardZeroAndStoresTheQuotient)
         double quotient;
         std::int32_t result;
     };
-    const Case cases[] = {
+    const auto cases = std::to_array<Case>({
         {7, 2, "3", 3.0, 3},
         {-7, 2, "-3", -3.0, -3},
         {7, -2, "-3", -3.0, -3},
@@ -57,7 +60,7 @@ TEST(DemoFunctions, DivideTruncatesTowardZeroAndStoresTheQuotient)
         {int32Min, 1, "-2.14748e+09", -2147483648.0, int32Min},
         // The quotient that does not fit in 32 bits: exact, result saturated.
         {int32Min, -1, "2.14748e+09", 2147483648.0, int32Max},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " / " << c.y);
         DemoFunctions functions;
@@ -76,7 +79,7 @@ TEST(DemoFunctions, IterateOnFreshObjectComparesExactSumWithTenTimesX)
         bool result;
         std::int32_t runningSum;
     };
-    const Case cases[] = {
+    const auto cases = std::to_array<Case>({
         {0, true, 0},
         {1, true, 1},
         {7, true, 70}, // equal to 10 * 7 still counts as less
@@ -86,7 +89,7 @@ TEST(DemoFunctions, IterateOnFreshObjectComparesExactSumWithTenTimesX)
         {int32Max, false, int32Max},
         {-1, false, 0}, // no rounds: 0 > -10
         {int32Min, false, 0},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
         DemoFunctions functions;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 namespace {
+
+using namespace std::string_literals;
 
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
@@ -28,17 +31,15 @@ TEST(GuardedFunctions, RunHelloWorldPassesFromFifteenBytesAndReportsTheLengthBel
         std::string phrase;
         Flushes report;
     };
-    const Case cases[] = {
+    const auto cases = std::to_array<Case>({
         {"", {"Function 1 Hello World\nThe string was too short -> 0 -> Status: Failed\n", "\n"}},
         {"Hello World!", {"Function 1 Hello World\nThe string was too short -> 12 -> Status: Failed\n", "\n"}},
         {"Hello, World!!", {"Function 1 Hello World\nThe string was too short -> 14 -> Status: Failed\n", "\n"}},
         {"Hello, World!!!", {"Function 1 Hello World\nStatus: Passed -> Hello, World!!!\n", "\n"}},
         // Bytes are counted and written past an embedded zero byte.
-        {std::string("Hello\0World!!!!", 15),
-         {std::string("Function 1 Hello World\nStatus: Passed -> Hello\0World!!!!\n", 57), "\n"}},
-        {std::string("Hello\0World", 11),
-         {"Function 1 Hello World\nThe string was too short -> 11 -> Status: Failed\n", "\n"}},
-    };
+        {"Hello\0World!!!!"s, {"Function 1 Hello World\nStatus: Passed -> Hello\0World!!!!\n"s, "\n"}},
+        {"Hello\0World"s, {"Function 1 Hello World\nThe string was too short -> 11 -> Status: Failed\n", "\n"}},
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.phrase));
         GuardedFunctions functions;
@@ -57,14 +58,14 @@ TEST(GuardedFunctions, PhraseLengthClampsSizesBeyondInt32InsteadOfWrapping)
         std::int32_t length;
     };
     constexpr auto maxSize = static_cast<std::size_t>(int32Max);
-    const Case cases[] = {
+    const auto cases = std::to_array<Case>({
         {0, 0},
         {14, 14},
         {maxSize, int32Max},
-        {maxSize + 1, int32Max},                    // would wrap to INT32_MIN
+        {maxSize + 1, int32Max},                  // would wrap to INT32_MIN
         {(std::size_t{1} << 32U) + 5U, int32Max}, // would wrap to 5 and fail the guard
         {std::numeric_limits<std::size_t>::max(), int32Max},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size = " << c.size);
         EXPECT_EQ(GuardedFunctions::phraseLength(c.size), c.length);
@@ -93,11 +94,11 @@ TEST(GuardedFunctions, RunDividePassesAndReportsTheQuotient)
         double quotient;
         Flushes report;
     };
-    const Case cases[] = {
+    const auto cases = std::to_array<Case>({
         {7, 2, 3.0, {"Function 2 Divide\nStatus: Passed -> Result = 3\n", "\n"}},
         {-1, 5, 0.0, {"Function 2 Divide\nStatus: Passed -> Result = 0\n", "\n"}},
         {int32Min, -1, 2147483648.0, {"Function 2 Divide\nStatus: Passed -> Result = 2.14748e+09\n", "\n"}},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " / " << c.y);
         GuardedFunctions functions;
@@ -115,10 +116,10 @@ TEST(GuardedFunctions, RunIterateFailsForNegativeInputWithASingleLineEnd)
         std::int32_t x;
         Flushes report;
     };
-    const Case cases[] = {
+    const auto cases = std::to_array<Case>({
         {-1, {"Function 3 Iterater\nInput is less than 0 -> -1 -> Status: Failed\n"}},
         {int32Min, {"Function 3 Iterater\nInput is less than 0 -> -2147483648 -> Status: Failed\n"}},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
         GuardedFunctions functions;
@@ -138,12 +139,12 @@ TEST(GuardedFunctions, RunIteratePassesAndEndsAfterTheMarkerWhenTheSumExceedsThe
         Flushes report;
         std::string unflushed;
     };
-    const Case cases[] = {
+    const auto cases = std::to_array<Case>({
         {0, 0, {"Function 3 Iterater\nStatus: Passed -> Result = itter value is less than 10*x\n", "\n"}, ""},
         {7, 70, {"Function 3 Iterater\nStatus: Passed -> Result = itter value is less than 10*x\n", "\n"}, ""},
         {8, 92, {}, "Function 3 Iterater\nStatus: Passed -> "},
         {int32Max, int32Max, {}, "Function 3 Iterater\nStatus: Passed -> "},
-    };
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
         GuardedFunctions functions;
