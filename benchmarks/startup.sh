@@ -18,9 +18,10 @@ mkdir -p "$work"
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target guarded-demo >/dev/null
-cmake -S . -B "$work/dynamic" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$work/dynamic" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/dynamic" --target guarded-demo >/dev/null
-cmake -S . -B "$work/plain-static" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
+cmake -S . -B "$work/plain-static" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+    -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
 cmake --build "$work/plain-static" --target guarded-demo >/dev/null
 cc -O2 -static -o "$work/floor" benchmarks/floor.c
 
