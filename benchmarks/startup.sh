@@ -18,10 +18,11 @@ mkdir -p "$work"
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target guarded-demo >/dev/null
-cmake -S . -B "$work/dynamic" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DBUILD_TESTING=OFF >/dev/null
+# The variants take every setting from the release preset but the link.
+cmake --preset release -B "$work/dynamic" -DGUARDED_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/dynamic" --target guarded-demo >/dev/null
-cmake -S . -B "$work/plain-static" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-    -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
+cmake --preset release -B "$work/plain-static" -DGUARDED_DEMO_STATIC=OFF -DBUILD_TESTING=OFF \
+    -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
 cmake --build "$work/plain-static" --target guarded-demo >/dev/null
 cc -O2 -static -o "$work/floor" benchmarks/floor.c
 
