@@ -1,0 +1,80 @@
+# guarded_demo_link_statically(PROGRAM [LIBRARY...])
+#
+# Links the executable PROGRAM with the best fully static link the toolchain
+# has, and prints the link it chose. Every flag is probed with the linker's
+# warnings made fatal: a GNU linker that does not know a -z keyword only warns
+# and ignores it, and the link it printed would not be the link it made. The
+# switch goes first, since GNU ld checks -z keywords as it reads them.
+# The LIBRARY targets are this project's static libraries linked into PROGRAM;
+# a static PIE needs them compiled position-independent too.
+#
+# In order of preference, on ELF targets:
+#   1. a static PIE with packed relative relocations (RELR);
+#   2. a static PIE without them;
+#   3. a plain -static link, where the C library has no static PIE start-up;
+# on MinGW, -static, so that the .exe imports only Windows system DLLs; and
+# elsewhere (Mach-O, MSVC) the normal link.
+#
+# A static PIE rather than plain -static where both exist: in a plain static
+# link crtbeginT registers every unwind table of the binary with libgcc's
+# unwinder, and the program's first throw classifies and sorts all of them,
+# millions of instructions; a static PIE finds them through .eh_frame_hdr.
+
+include(CheckLinkerFlag)
+
+function(guarded_demo_link_statically target)
+    set(libraries ${ARGN})
+    set(fatal "LINKER:--fatal-warnings")
+    if(MINGW)
+        check_linker_flag(CXX "${fatal};-static" GUARDED_DEMO_LINKS_STATIC)
+        if(GUARDED_DEMO_LINKS_STATIC)
+            target_link_options(${target} PRIVATE -static)
+            set(chosen "-static (imports only Windows system DLLs)")
+        endif()
+    elseif(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+        # A static PIE needs position-independent objects; the probe compiles
+        # its test program the same way.
+        set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_COMPILE_OPTIONS_PIE}")
+        check_linker_flag(CXX "${fatal};-static-pie" GUARDED_DEMO_LINKS_STATIC_PIE)
+        if(GUARDED_DEMO_LINKS_STATIC_PIE)
+            # GNU ld spells RELR -z pack-relative-relocs; lld 14 only knows
+            # --pack-dyn-relocs=relr.
+            check_linker_flag(CXX "${fatal};-static-pie;LINKER:-z,pack-relative-relocs" GUARDED_DEMO_LINKS_RELR_Z)
+            if(NOT GUARDED_DEMO_LINKS_RELR_Z)
+                check_linker_flag(CXX "${fatal};-static-pie;LINKER:--pack-dyn-relocs=relr"
+                                  GUARDED_DEMO_LINKS_RELR_PACK_DYN)
+            endif()
+        else()
+            check_linker_flag(CXX "${fatal};-static" GUARDED_DEMO_LINKS_STATIC)
+        endif()
+        unset(CMAKE_REQUIRED_FLAGS)
+        check_linker_flag(CXX "${fatal};LINKER:--gc-sections" GUARDED_DEMO_LINKS_GC_SECTIONS)
+
+        if(GUARDED_DEMO_LINKS_STATIC_PIE)
+            set_property(TARGET ${target} ${libraries} PROPERTY POSITION_INDEPENDENT_CODE ON)
+            target_link_options(${target} PRIVATE -static-pie)
+            if(GUARDED_DEMO_LINKS_RELR_Z)
+                target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+                set(chosen "static PIE with packed relative relocations")
+            elseif(GUARDED_DEMO_LINKS_RELR_PACK_DYN)
+                target_link_options(${target} PRIVATE "LINKER:--pack-dyn-relocs=relr")
+                set(chosen "static PIE with packed relative relocations")
+            else()
+                set(chosen "static PIE")
+            endif()
+        elseif(GUARDED_DEMO_LINKS_STATIC)
+            target_link_options(${target} PRIVATE -static)
+            set(chosen "plain -static (no static PIE here: the first throw registers and sorts every unwind table)")
+        endif()
+        if(chosen AND GUARDED_DEMO_LINKS_GC_SECTIONS)
+            target_link_options(${target} PRIVATE "LINKER:--gc-sections")
+            string(APPEND chosen ", unused sections dropped")
+        endif()
+    endif()
+
+    if(chosen)
+        message(STATUS "guarded-demo: static link: ${chosen}")
+    else()
+        message(STATUS "guarded-demo: no fully static link on this toolchain; the program is linked normally")
+    endif()
+endfunction()
