@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,14 +59,17 @@ TEST(GuardedFunctions, PhraseLengthClampsSizesBeyondInt32InsteadOfWrapping)
         std::int32_t length;
     };
     constexpr auto maxSize = static_cast<std::size_t>(int32Max);
-    const auto cases = std::to_array<Case>({
+    std::vector<Case> cases = {
         {0, 0},
         {14, 14},
         {maxSize, int32Max},
-        {maxSize + 1, int32Max},                  // would wrap to INT32_MIN
-        {(std::size_t{1} << 32U) + 5U, int32Max}, // would wrap to 5 and fail the guard
+        {maxSize + 1, int32Max}, // would wrap to INT32_MIN
         {std::numeric_limits<std::size_t>::max(), int32Max},
-    });
+    };
+#if SIZE_MAX > UINT32_MAX
+    // Only a 64-bit size_t holds it; a plain cast would wrap it to 5 and fail the guard.
+    cases.push_back({(std::size_t{1} << 32U) + 5U, int32Max});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size = " << c.size);
         EXPECT_EQ(GuardedFunctions::phraseLength(c.size), c.length);

@@ -1,6 +1,7 @@
-# cmake -DPROGRAM=... -DEXPECTED=... -DOUTPUT=... -P RunProgram.cmake [-- ARG...]
+# cmake -DRUN=... -DEXPECTED=... -DOUTPUT=... -P RunProgram.cmake [-- ARG...]
 #
-# Runs PROGRAM with the arguments after "--", saves its standard output in
+# Runs the command RUN (the program, after the emulator of a cross build if
+# there is one) with the arguments after "--", saves its standard output in
 # OUTPUT, and fails unless it exits with 0, writes nothing to standard error,
 # and its standard output equals EXPECTED byte for byte.
 
@@ -16,7 +17,7 @@ foreach(index RANGE ${last})
 endforeach()
 
 execute_process(
-    COMMAND "${PROGRAM}" ${arguments}
+    COMMAND ${RUN} ${arguments}
     OUTPUT_FILE "${OUTPUT}"
     ERROR_VARIABLE errors
     RESULT_VARIABLE status)
