@@ -1,0 +1,10 @@
+# Native build with clang++ over LLVM's libc++ instead of libstdc++. The
+# installed GoogleTest and Google Benchmark are built against libstdc++, so
+# GoogleTest is built from source with this toolchain
+# (FETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER) and the benchmarks stay off.
+# The C compiler is clang too: GoogleTest's project enables C, and the link
+# flag reaches that language's checks as well.
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_CXX_FLAGS_INIT -stdlib=libc++)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -stdlib=libc++)

@@ -1,0 +1,17 @@
+# Shared part of the Linux cross toolchain files: Debian's cross compiler for
+# TRIPLE, its libraries and headers under /usr/TRIPLE, and the tests run
+# through qemu user-mode emulation with that root as the library prefix.
+# The including file sets `triple`, `processor` and `qemu`.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR "${processor}")
+
+set(CMAKE_C_COMPILER "${triple}-gcc")
+set(CMAKE_CXX_COMPILER "${triple}-g++")
+
+set(CMAKE_FIND_ROOT_PATH "/usr/${triple}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR "${qemu}" -L "/usr/${triple}")
