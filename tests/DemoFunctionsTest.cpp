@@ -110,6 +110,11 @@ TEST(DemoFunctions, IterateAccumulatesAcrossCallsOnOneObject)
     };
     const std::vector<std::vector<Call>> sequences = {
         {{1, true, 1}, {1, true, 2}},
+        // Each call alone stays within 10 * 2; the sum reaches the bound on
+        // the fourth call (equal still passes) and crosses it on the fifth.
+        {{2, true, 5}, {2, true, 10}, {2, true, 15}, {2, true, 20}, {2, false, 25}},
+        // 44 is past 10 * 4 only by what the first call left.
+        {{4, true, 22}, {4, false, 44}},
         {{7, true, 70}, {0, false, 70}},
         {{37838, false, int32Max}, {0, false, int32Max}, {-5, false, int32Max}},
     };
