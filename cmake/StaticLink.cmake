@@ -8,7 +8,8 @@
 # The LIBRARY targets are this project's static libraries linked into PROGRAM;
 # a static PIE needs them compiled position-independent too.
 #
-# In order of preference, on ELF targets:
+# On ELF targets the link is lld's where the toolchain can run it and the
+# build has not named another linker (see below), and in order of preference:
 #   1. a static PIE with packed relative relocations (RELR);
 #   2. a static PIE without them;
 #   3. a plain -static link, where the C library has no static PIE start-up;
@@ -32,23 +33,40 @@ function(guarded_demo_link_statically target)
             set(chosen "-static (imports only Windows system DLLs)")
         endif()
     elseif(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+        # lld lays out the functions one run executes side by side, in the
+        # order of cmake/startup-order.txt, so that start-up touches a few
+        # pages of code instead of a few dozen. lld is chosen here only when
+        # the build has not named a linker of its own.
+        set(order_file "${PROJECT_SOURCE_DIR}/cmake/startup-order.txt")
+        set(order_options "LINKER:--symbol-ordering-file=${order_file}" "LINKER:--no-warn-symbol-ordering")
+        set(linker "")
+        if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
+            check_linker_flag(CXX "${fatal};${order_options}" GUARDED_DEMO_LINKS_ORDERED)
+        elseif(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")
+            check_linker_flag(CXX "${fatal};-fuse-ld=lld;${order_options}" GUARDED_DEMO_LINKS_ORDERED)
+            if(GUARDED_DEMO_LINKS_ORDERED)
+                set(linker -fuse-ld=lld)
+            endif()
+        endif()
+        set(probe ${fatal} ${linker})
+
         # A static PIE needs position-independent objects; the probe compiles
         # its test program the same way.
         set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_COMPILE_OPTIONS_PIE}")
-        check_linker_flag(CXX "${fatal};-static-pie" GUARDED_DEMO_LINKS_STATIC_PIE)
+        check_linker_flag(CXX "${probe};-static-pie" GUARDED_DEMO_LINKS_STATIC_PIE)
         if(GUARDED_DEMO_LINKS_STATIC_PIE)
             # GNU ld spells RELR -z pack-relative-relocs; lld 14 only knows
             # --pack-dyn-relocs=relr.
-            check_linker_flag(CXX "${fatal};-static-pie;LINKER:-z,pack-relative-relocs" GUARDED_DEMO_LINKS_RELR_Z)
+            check_linker_flag(CXX "${probe};-static-pie;LINKER:-z,pack-relative-relocs" GUARDED_DEMO_LINKS_RELR_Z)
             if(NOT GUARDED_DEMO_LINKS_RELR_Z)
-                check_linker_flag(CXX "${fatal};-static-pie;LINKER:--pack-dyn-relocs=relr"
+                check_linker_flag(CXX "${probe};-static-pie;LINKER:--pack-dyn-relocs=relr"
                                   GUARDED_DEMO_LINKS_RELR_PACK_DYN)
             endif()
         else()
-            check_linker_flag(CXX "${fatal};-static" GUARDED_DEMO_LINKS_STATIC)
+            check_linker_flag(CXX "${probe};-static" GUARDED_DEMO_LINKS_STATIC)
         endif()
         unset(CMAKE_REQUIRED_FLAGS)
-        check_linker_flag(CXX "${fatal};LINKER:--gc-sections" GUARDED_DEMO_LINKS_GC_SECTIONS)
+        check_linker_flag(CXX "${probe};LINKER:--gc-sections" GUARDED_DEMO_LINKS_GC_SECTIONS)
 
         if(GUARDED_DEMO_LINKS_STATIC_PIE)
             set_property(TARGET ${target} ${libraries} PROPERTY POSITION_INDEPENDENT_CODE ON)
@@ -69,6 +87,11 @@ function(guarded_demo_link_statically target)
         if(chosen AND GUARDED_DEMO_LINKS_GC_SECTIONS)
             target_link_options(${target} PRIVATE "LINKER:--gc-sections")
             string(APPEND chosen ", unused sections dropped")
+        endif()
+        if(chosen AND GUARDED_DEMO_LINKS_ORDERED)
+            target_link_options(${target} PRIVATE ${linker} ${order_options})
+            set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order_file}")
+            string(APPEND chosen ", start-up functions laid out together by lld")
         endif()
     endif()
 
