@@ -1,34 +1,52 @@
 #!/usr/bin/env bash
-# benchmarks/startup.sh [ROUNDS]
+# benchmarks/startup.sh [PAIRS]
 #
-# Measures the start-up cost of guarded-demo: the release build (a static
-# PIE), the same program linked dynamically and with a plain -static link, and
-# benchmarks/floor.c, a static C program that writes the same bytes in the
-# same five writes. Prints each one's
-# instruction count under callgrind, in this environment and in an empty one
-# (glibc's start-up reads the environment, so the count grows with it), and
-# the median wall time over ROUNDS rounds (default 2000) in which each of them
-# runs once, in an order that rotates from round to round.
+# Measures the start-up of guarded-demo against a floor: benchmarks/floor.c,
+# a C program that writes the same bytes in the same five writes and does
+# nothing else, built with `cc -O2 -static`. The program's whole cost is its
+# start-up, so the three figures are all of it:
+#
+#   instructions  executed, counted by valgrind --tool=callgrind, in this
+#                 environment and in an empty one (the C library's start-up
+#                 reads the environment, so the count grows with it);
+#   minor faults  the median of 9 runs under /usr/bin/time -f %R; they set
+#                 most of the wall time;
+#   wall          the median, over PAIRS runs of the program and the floor in
+#                 turn (default 2000), of the ratio of their wall times, from
+#                 benchmarks/spawn.c, a spawner pinned to one CPU.
+#
+# Builds measured: the release preset's program; the same linked by GNU ld,
+# which cannot lay out the start-up functions together; the same with a plain
+# -static link; and the same linked dynamically. Needs valgrind, time and a
+# C compiler beside the release preset's prerequisites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=${1:-2000}
+pairs=${1:-2000}
 work=build/startup
 mkdir -p "$work"
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target guarded-demo >/dev/null
 # The variants take every setting from the release preset but the link.
-cmake --preset release -B "$work/dynamic" -DGUARDED_DEMO_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$work/dynamic" --target guarded-demo >/dev/null
-cmake --preset release -B "$work/plain-static" -DGUARDED_DEMO_STATIC=OFF -DBUILD_TESTING=OFF \
-    -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
-cmake --build "$work/plain-static" --target guarded-demo >/dev/null
+variant() {
+    local name=$1
+    shift
+    cmake --preset release -B "$work/$name" -DBUILD_TESTING=OFF -DGUARDED_DEMO_BENCHMARKS=OFF "$@" >/dev/null
+    cmake --build "$work/$name" --target guarded-demo >/dev/null
+}
+variant gnu-ld -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=bfd
+variant plain-static -DGUARDED_DEMO_STATIC=OFF -DCMAKE_EXE_LINKER_FLAGS=-static
+variant dynamic -DGUARDED_DEMO_STATIC=OFF
 cc -O2 -static -o "$work/floor" benchmarks/floor.c
+cc -O2 -o "$work/spawn" benchmarks/spawn.c
 
-names=(dynamic static plain floor)
-declare -A program=([dynamic]=$work/dynamic/guarded-demo [static]=build/release/guarded-demo
-    [plain]=$work/plain-static/guarded-demo [floor]=$work/floor)
+names=(release gnu-ld plain-static dynamic floor)
+declare -A program=([release]=build/release/guarded-demo [gnu-ld]=$work/gnu-ld/guarded-demo
+    [plain-static]=$work/plain-static/guarded-demo [dynamic]=$work/dynamic/guarded-demo [floor]=$work/floor)
+declare -A label=([release]="release preset (static PIE, lld, start-up order)"
+    [gnu-ld]="the same linked by GNU ld (no start-up order)" [plain-static]="the same, plain -static"
+    [dynamic]="the same, linked dynamically" [floor]="floor: static C program")
 
 for name in "${names[@]}"; do
     "${program[$name]}" | cmp -s - tests/expected_output.txt || {
@@ -38,30 +56,41 @@ for name in "${names[@]}"; do
 done
 
 instructions() {
-    "$@" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program_path" 2>&1 >/dev/null |
+    "$@" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$path" 2>&1 >/dev/null |
         sed -n 's/.*Collected : //p'
 }
-
-# Wall time of one run in microseconds.
-wall() {
-    local start=${EPOCHREALTIME/./}
-    "$1" >/dev/null
-    echo $((${EPOCHREALTIME/./} - start))
+median_faults() {
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        /usr/bin/time -f %R "$path" 2>&1 >/dev/null | tail -1
+    done | sort -n | sed -n 5p
 }
 
-for name in "${names[@]}"; do : >"$work/$name.times"; done
-for ((round = 0; round < rounds; round++)); do
-    for ((k = 0; k < ${#names[@]}; k++)); do
-        name=${names[(round + k) % ${#names[@]}]}
-        wall "${program[$name]}" >>"$work/$name.times"
-    done
-done
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-printf '%-8s %14s %14s %12s\n' build instructions "(empty env)" "median wall"
+declare -A here empty faults wall
 for name in "${names[@]}"; do
-    program_path=${program[$name]}
-    here=$(instructions)
-    empty=$(instructions env -i)
-    printf '%-8s %14s %14s %9s us\n' "$name" "$here" "$empty" "$(median "$work/$name.times")"
+    path=${program[$name]}
+    here[$name]=$(instructions)
+    empty[$name]=$(instructions env -i)
+    faults[$name]=$(median_faults)
+    if [[ $name == floor ]]; then
+        wall[$name]=1.000
+    else
+        wall[$name]=$("$work/spawn" "$pairs" "$path" "${program[floor]}" | awk '{ print $2 }')
+    fi
 done
+
+printf '%-50s %12s %8s %12s %7s %8s %7s\n' build instructions "x floor" "(empty env)" faults "- floor" "wall x"
+for name in "${names[@]}"; do
+    printf '%-50s %12s %8.2f %12s %7s %+8d %7s\n' "${label[$name]}" "${here[$name]}" \
+        "$(awk -v a="${here[$name]}" -v b="${here[floor]}" 'BEGIN { print a / b }')" "${empty[$name]}" \
+        "${faults[$name]}" $((faults[$name] - faults[floor])) "${wall[$name]}"
+done
+
+# Where the release program's instructions above the floor go: the inclusive
+# counts of the three parts of its start-up that the floor does not have.
+path=${program[release]}
+valgrind --tool=callgrind --callgrind-out-file="$work/release.callgrind" "$path" >/dev/null 2>&1
+echo
+echo "release preset, instructions by part (inclusive):"
+callgrind_annotate --inclusive=yes "$work/release.callgrind" 2>/dev/null |
+    awk '/std::ios_base::Init::Init\(\)|:__cxa_throw |:_dl_relocate_static_pie / {
+        sub(/ \[.*/, ""); sub(/\?\?\?:/, ""); printf "  %-12s %s\n", $1, $3 }'
