@@ -1,12 +1,20 @@
 #include "GuardedFunctions.hpp"
+#include "OutputCheck.hpp"
 
 #include <cstdint>
+#include <iostream>
 #include <string>
 
 // Runs the three guarded functions once each, in order, on fixed inputs that
 // fail all three guards. Reads no argument, environment, input or file.
+// Exits with 0 when standard output took the whole report, whatever the runs
+// reported, and with 1, after one line on standard error, when it did not.
 int main()
 {
+    // Passes the report through to standard output and notes the first
+    // write that fails; the runs themselves never look at the stream.
+    OutputCheck output(std::cout);
+
     const std::string str = "Hello World!";
     const std::int32_t x = -1;
     const std::int32_t y = 0;
@@ -18,5 +26,5 @@ int main()
     ob1.runHelloWorld(str);
     ob2.runDivide(x, y);
     ob3.runIterate(x);
-    return 0;
+    return output.finish(std::cerr);
 }

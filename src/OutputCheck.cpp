@@ -1,0 +1,88 @@
+#include "OutputCheck.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+OutputCheck::OutputCheck(std::ostream& stream) : stream_(stream), target_(stream.rdbuf(this)) {}
+
+OutputCheck::~OutputCheck()
+{
+    stream_.rdbuf(target_);
+}
+
+int OutputCheck::finish(std::ostream& errors)
+{
+    stream_.flush();
+    if (!failed_ && !stream_.bad()) {
+        return 0;
+    }
+    std::string line = "guarded-demo: write error";
+    if (error_ != 0) {
+        // One thread only, and the text is copied at once.
+        line += ": ";
+        line += std::strerror(error_); // NOLINT(concurrency-mt-unsafe)
+    }
+    line += '\n';
+    // One insertion, so that an unbuffered stream writes the line at once.
+    errors << line << std::flush;
+    return 1;
+}
+
+OutputCheck::int_type OutputCheck::overflow(int_type c)
+{
+    if (failed_) {
+        return traits_type::eof();
+    }
+    clearError();
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+        if (target_->pubsync() == -1) {
+            noteFailure();
+            return traits_type::eof();
+        }
+        return traits_type::not_eof(c);
+    }
+    if (traits_type::eq_int_type(target_->sputc(traits_type::to_char_type(c)), traits_type::eof())) {
+        noteFailure();
+        return traits_type::eof();
+    }
+    return c;
+}
+
+std::streamsize OutputCheck::xsputn(const char_type* s, std::streamsize count)
+{
+    if (failed_) {
+        return 0;
+    }
+    clearError();
+    const std::streamsize written = target_->sputn(s, count);
+    if (written != count) {
+        noteFailure();
+    }
+    return written;
+}
+
+int OutputCheck::sync()
+{
+    if (failed_) {
+        return -1;
+    }
+    clearError();
+    if (target_->pubsync() == -1) {
+        noteFailure();
+        return -1;
+    }
+    return 0;
+}
+
+void OutputCheck::clearError() noexcept
+{
+    errno = 0;
+}
+
+void OutputCheck::noteFailure() noexcept
+{
+    failed_ = true;
+    error_ = errno;
+}

@@ -1,0 +1,155 @@
+#include "OutputCheck.hpp"
+
+#include "CoutCapture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <ios>
+#include <iostream>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+namespace {
+
+// A stream buffer that refuses once, setting errno to `error` (unless that
+// is 0) as a failed write would: the write that goes past its first `capacity` bytes (of which
+// it keeps what fits), or with `refuseFlush` the first flush. After that it
+// takes everything again, as a non-blocking pipe does once its reader has
+// caught up, so anything passed on after a refusal would show.
+class RefusingBuffer : public std::streambuf {
+public:
+    RefusingBuffer(std::size_t capacity, bool refuseFlush, int error)
+        : capacity_(capacity), refuseFlush_(refuseFlush), error_(error)
+    {
+    }
+
+    [[nodiscard]] const std::string& taken() const { return taken_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+
+    std::streamsize xsputn(const char_type* s, std::streamsize count) override
+    {
+        const auto n = static_cast<std::size_t>(count);
+        if (refused_ || refuseFlush_ || taken_.size() + n <= capacity_) {
+            taken_.append(s, n);
+            return count;
+        }
+        const std::size_t room = capacity_ - taken_.size();
+        taken_.append(s, room);
+        refuse();
+        return static_cast<std::streamsize>(room);
+    }
+
+    int sync() override
+    {
+        if (refuseFlush_ && !refused_) {
+            refuse();
+            return -1;
+        }
+        return 0;
+    }
+
+private:
+    void refuse()
+    {
+        refused_ = true;
+        if (error_ != 0) {
+            errno = error_;
+        }
+    }
+
+    std::string taken_;
+    std::size_t capacity_;
+    bool refuseFlush_;
+    int error_;
+    bool refused_ = false;
+};
+
+std::string errorLine(int error)
+{
+    return std::string("guarded-demo: write error: ") + std::strerror(error) + "\n";
+}
+
+TEST(OutputCheck, PassesEveryByteAndFlushThroughAndFinishesWithZero)
+{
+    const CoutCapture out;
+    std::ostringstream errors;
+    int status = -1;
+    {
+        OutputCheck check(std::cout);
+        std::cout << "Function 2 Divide\nStatus: Passed -> " << -3 << std::endl << std::endl << "tail";
+        status = check.finish(errors);
+        EXPECT_FALSE(check.failed());
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors.str(), "");
+    // The flushes fall where they fell without the check; finish() adds one.
+    EXPECT_EQ(out.flushes(), (Flushes{"Function 2 Divide\nStatus: Passed -> -3\n", "\n", "tail"}));
+}
+
+TEST(OutputCheck, RestoresTheStreamsBufferWhenItEnds)
+{
+    std::stringbuf own;
+    std::ostream stream(&own);
+    {
+        const OutputCheck check(stream);
+        EXPECT_NE(stream.rdbuf(), &own);
+    }
+    EXPECT_EQ(stream.rdbuf(), &own);
+}
+
+TEST(OutputCheck, ReportsTheFirstRefusalWithItsErrnoAndPassesNothingAfterIt)
+{
+    struct Case {
+        const char* name;
+        std::size_t capacity;
+        bool refuseFlush;
+        int error;
+        std::string taken;
+        std::string errors;
+    };
+    const std::string report = "Function 1 Hello World\nThe string was too short -> 12 -> Status: Failed\n";
+    const auto cases = std::to_array<Case>({
+        {"refused at once", 0, false, EBADF, "", errorLine(EBADF)},
+        {"refused in the middle of a line", 30, false, ENOSPC, report.substr(0, 30), errorLine(ENOSPC)},
+        {"refused in the number", 52, false, EFBIG, report.substr(0, 52), errorLine(EFBIG)},
+        {"refused at the flush", 0, true, EPIPE, report, errorLine(EPIPE)},
+        {"refused without an errno", 10, false, 0, report.substr(0, 10), "guarded-demo: write error\n"},
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefusingBuffer target(c.capacity, c.refuseFlush, c.error);
+        std::ostream stream(&target);
+        std::ostringstream errors;
+        OutputCheck check(stream);
+        errno = EEXIST; // left over from something earlier
+        stream << "Function 1 Hello World\nThe string was too short -> " << 12 << " -> Status: Failed" << std::endl;
+        // What happens after the refusal must change neither the reason nor
+        // what got through: later writes, and errno set by anything else.
+        errno = EINVAL;
+        stream.clear();
+        stream << "Function 2 Divide" << std::endl;
+        errno = EACCES;
+        EXPECT_EQ(check.finish(errors), 1);
+        EXPECT_TRUE(check.failed());
+        EXPECT_EQ(check.error(), c.error);
+        EXPECT_EQ(target.taken(), c.taken);
+        EXPECT_EQ(errors.str(), c.errors);
+    }
+}
+
+} // namespace

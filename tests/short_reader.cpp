@@ -1,0 +1,135 @@
+// short_reader BYTES COMMAND...
+//
+// Runs COMMAND with its standard output on a pipe whose reader takes the
+// first BYTES bytes and then goes away, and with SIGPIPE ignored, so that
+// COMMAND's next write fails with EPIPE instead of killing it. Writes the
+// bytes the reader took to its own standard output and exits with COMMAND's
+// exit status (128 + the signal's number if a signal ended it), or with 125
+// if it could not do its own part.
+//
+// The order is made certain, not left to timing: the pipe holds one page,
+// already full but for BYTES bytes, so COMMAND's writes block as soon as
+// they have filled it. Only then does the reader copy the pipe's contents
+// without consuming them (tee) and close its end, which fails the blocked
+// write. Linux only: tee(2), F_SETPIPE_SZ and FIONREAD.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int ownFailure = 125;
+
+[[noreturn]] void die(const std::string& what)
+{
+    std::perror(("short_reader: " + what).c_str());
+    std::exit(ownFailure); // NOLINT(concurrency-mt-unsafe): one thread
+}
+
+std::size_t pendingBytes(int fd)
+{
+    int pending = 0;
+    if (ioctl(fd, FIONREAD, &pending) == -1) { // NOLINT(cppcoreguidelines-pro-type-vararg)
+        die("ioctl FIONREAD");
+    }
+    return static_cast<std::size_t>(pending);
+}
+
+void writeAll(int fd, const std::string& bytes)
+{
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        die("write");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+    if (args.size() < 3) {
+        std::fputs("usage: short_reader BYTES COMMAND...\n", stderr);
+        return ownFailure;
+    }
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const long bytes = std::strtol(args[1], nullptr, 10);
+    if (bytes <= 0 || bytes >= pageSize) {
+        std::fputs("short_reader: BYTES must be more than 0 and less than a page\n", stderr);
+        return ownFailure;
+    }
+
+    std::array<int, 2> output{};
+    std::array<int, 2> copy{};
+    if (pipe(output.data()) == -1 || pipe(copy.data()) == -1) {
+        die("pipe");
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    if (fcntl(output[1], F_SETPIPE_SZ, static_cast<int>(pageSize)) != static_cast<int>(pageSize)) {
+        die("fcntl F_SETPIPE_SZ");
+    }
+    // One write makes one page buffer, which later writes of BYTES in all
+    // can still join; after them the pipe is full.
+    const std::string filler(static_cast<std::size_t>(pageSize - bytes), '.');
+    writeAll(output[1], filler);
+
+    // An ignored signal stays ignored across exec.
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+        die("signal");
+    }
+    const pid_t child = fork();
+    if (child == -1) {
+        die("fork");
+    }
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        for (const int fd : {output[0], output[1], copy[0], copy[1]}) {
+            close(fd);
+        }
+        const auto command = args.subspan(2);
+        execvp(command[0], command.data());
+        die(std::string("exec ") + command[0]);
+    }
+    close(output[1]);
+
+    // Wait until the pipe is full, so that COMMAND's next write blocks, or
+    // until COMMAND has ended without filling it.
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pendingBytes(output[0]) < static_cast<std::size_t>(pageSize) &&
+           (ended = waitpid(child, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            die("COMMAND neither filled the pipe nor ended");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::size_t pending = pendingBytes(output[0]);
+    if (tee(output[0], copy[1], pending, 0) != static_cast<ssize_t>(pending)) {
+        die("tee");
+    }
+    close(output[0]);
+    close(copy[1]);
+    if (ended == 0 && waitpid(child, &status, 0) != child) {
+        die("waitpid");
+    }
+
+    std::string seen(pending, '\0');
+    if (read(copy[0], seen.data(), seen.size()) != static_cast<ssize_t>(pending)) {
+        die("read");
+    }
+    writeAll(STDOUT_FILENO, seen.substr(filler.size()));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
