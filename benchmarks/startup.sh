@@ -32,7 +32,7 @@ cmake --build --preset release --target guarded-demo >/dev/null
 variant() {
     local name=$1
     shift
-    cmake --preset release -B "$work/$name" -DBUILD_TESTING=OFF -DGUARDED_DEMO_BENCHMARKS=OFF "$@" >/dev/null
+    cmake --preset release -B "$work/$name" "$@" >/dev/null
     cmake --build "$work/$name" --target guarded-demo >/dev/null
 }
 variant gnu-ld -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=bfd
@@ -49,8 +49,8 @@ declare -A label=([release]="release preset (static PIE, lld, start-up order)"
     [dynamic]="the same, linked dynamically" [floor]="floor: static C program")
 
 for name in "${names[@]}"; do
-    "${program[$name]}" | cmp -s - tests/expected_output.txt || {
-        echo "$name: output differs from tests/expected_output.txt" >&2
+    "${program[$name]}" | cmp -s - tests/expected-output.txt || {
+        echo "$name: output differs from tests/expected-output.txt" >&2
         exit 1
     }
 done

@@ -1,4 +1,4 @@
-// short_reader BYTES COMMAND...
+// short-reader BYTES COMMAND...
 //
 // Runs COMMAND with its standard output on a pipe whose reader takes the
 // first BYTES bytes and then goes away, and with SIGPIPE ignored, so that
@@ -34,7 +34,7 @@ constexpr int ownFailure = 125;
 
 [[noreturn]] void die(const std::string& what)
 {
-    std::perror(("short_reader: " + what).c_str());
+    std::perror(("short-reader: " + what).c_str());
     std::exit(ownFailure); // NOLINT(concurrency-mt-unsafe): one thread
 }
 
@@ -60,13 +60,13 @@ int main(int argc, char** argv)
 {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
     if (args.size() < 3) {
-        std::fputs("usage: short_reader BYTES COMMAND...\n", stderr);
+        std::fputs("usage: short-reader BYTES COMMAND...\n", stderr);
         return ownFailure;
     }
     const long pageSize = sysconf(_SC_PAGESIZE);
     const long bytes = std::strtol(args[1], nullptr, 10);
     if (bytes <= 0 || bytes >= pageSize) {
-        std::fputs("short_reader: BYTES must be more than 0 and less than a page\n", stderr);
+        std::fputs("short-reader: BYTES must be more than 0 and less than a page\n", stderr);
         return ownFailure;
     }
 

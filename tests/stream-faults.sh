@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# stream_faults.sh CASE EXPECTED PROGRAM...
+# stream-faults.sh CASE EXPECTED PROGRAM...
 #
 # Runs PROGRAM (with the emulator of a cross build in front of it, if any)
 # with its standard streams or its environment disturbed as CASE names. In
@@ -12,7 +12,7 @@
 #   - where the reader of a pipe has gone and SIGPIPE is at its default, die
 #     of SIGPIPE, as any filter does, with nothing on standard error.
 # For stdout-reader-gone-after-72, PROGRAM is the program behind the helper
-# short_reader, which puts its standard output on such a pipe and passes on
+# short-reader, which puts its standard output on such a pipe and passes on
 # what the reader took.
 set -u
 

@@ -1,4 +1,4 @@
-# Run by gdb from startup_order.sh: steps the program one instruction at a
+# Run by gdb from startup-order.sh: steps the program one instruction at a
 # time from its first instruction to its exit, and writes the address of
 # every instruction it executes, once each, in the order first executed, to
 # the file named by the convenience variable $out.

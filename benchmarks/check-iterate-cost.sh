@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check_iterate_cost.sh BENCH
+# check-iterate-cost.sh BENCH
 #
 # Runs BM_iterate/8 and BM_iterate/2147483647, two calls that both write
 # nothing, and fails unless the median CPU time of the second is at most

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# write_pattern.sh SIZES PROGRAM...
+# write-pattern.sh SIZES PROGRAM...
 #
 # Runs PROGRAM with its standard output on a pipe, under strace, and fails
 # unless its writes to standard output carry exactly the byte counts SIZES

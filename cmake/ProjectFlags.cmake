@@ -1,0 +1,58 @@
+# guarded-demo-flags: an INTERFACE target with this project's own build flags,
+# linked PRIVATE by each of its targets and so never passed on to a parent
+# project: the warnings (errors with GUARDED_DEMO_WERROR), the sanitizers
+# with GUARDED_DEMO_SANITIZE, and paths kept out of release objects. MSVC and
+# clang-cl take their own spelling.
+
+add_library(guarded-demo-flags INTERFACE)
+
+if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    target_compile_options(guarded-demo-flags INTERFACE /W4 /permissive- /EHsc /utf-8
+                                                        $<$<BOOL:${GUARDED_DEMO_WERROR}>:/WX>)
+    if(GUARDED_DEMO_SANITIZE)
+        target_compile_options(guarded-demo-flags INTERFACE /fsanitize=address)
+    endif()
+    return()
+endif()
+
+target_compile_options(
+    guarded-demo-flags
+    INTERFACE -Wall
+              -Wextra
+              -Wpedantic
+              -Wshadow
+              -Wconversion
+              -Wsign-conversion
+              -Wold-style-cast
+              -Wnon-virtual-dtor
+              -Wcast-align
+              -Wnull-dereference
+              -Wdouble-promotion
+              -Wformat=2
+              -Wimplicit-fallthrough
+              "$<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond;-Wlogical-op;-Wuseless-cast>"
+              $<$<BOOL:${GUARDED_DEMO_WERROR}>:-Werror>
+              # valgrind 3.19 cannot read the DWARF 5 forms clang 14 emits.
+              # -gdwarf-4 also turns debug information on, so only where the
+              # build has it anyway.
+              $<$<AND:$<CXX_COMPILER_ID:Clang>,$<CONFIG:Debug,RelWithDebInfo>>:-gdwarf-4>)
+
+# Builds without debug information record no path of the source or build
+# tree, so that two builds from different folders give the same bytes.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag("-ffile-prefix-map=/a=/b" GUARDED_DEMO_HAS_FILE_PREFIX_MAP)
+if(GUARDED_DEMO_HAS_FILE_PREFIX_MAP)
+    target_compile_options(
+        guarded-demo-flags
+        INTERFACE
+            "$<$<CONFIG:Release,MinSizeRel>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=;-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>"
+    )
+endif()
+
+if(GUARDED_DEMO_SANITIZE)
+    # Without -fno-sanitize-recover a UBSan finding is reported and the
+    # process still exits 0, so a test would pass over it.
+    set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(guarded-demo-flags INTERFACE ${sanitizer_flags})
+    target_link_options(guarded-demo-flags INTERFACE ${sanitizer_flags})
+endif()

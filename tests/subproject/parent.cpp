@@ -1,0 +1,7 @@
+#include "GuardedFunctions.hpp"
+
+int main()
+{
+    GuardedFunctions functions;
+    return functions.runDivide(7, 2);
+}
