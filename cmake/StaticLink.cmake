@@ -77,6 +77,9 @@ function(guarded_demo_link_statically target)
         if(GUARDED_DEMO_LINKS_STATIC_PIE)
             set_property(TARGET ${target} ${libraries} PROPERTY POSITION_INDEPENDENT_CODE ON)
             target_link_options(${target} PRIVATE -static-pie)
+            # Read by the packaging: lintian takes a static PIE for a shared
+            # library.
+            set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STATIC_PIE ON)
             set(chosen "static PIE")
             if(GUARDED_DEMO_LINKS_RELR_Z)
                 set(relr "LINKER:-z,pack-relative-relocs")

@@ -1,10 +1,8 @@
-# Runs in CPack between the staging install and the archive: every staged
-# directory gets mode 0755. CMake creates install directories through the
-# umask, so without this a umask of 077 would reach the package.
-file(GLOB_RECURSE directories LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
-foreach(path IN LISTS directories)
-    if(IS_DIRECTORY "${path}")
-        file(CHMOD "${path}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                                   WORLD_READ WORLD_EXECUTE)
-    endif()
-endforeach()
+# Runs in CPack between staging the files and archiving them: every staged
+# folder gets mode 0755 and every staged file 0644, or 0755 where its owner
+# may run it. CMake creates install folders through the umask, so without
+# this a umask of 077 would reach the package.
+execute_process(COMMAND chmod -R u+rwX,go+rX,go-w "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "could not set the modes of the staged files in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
