@@ -1,4 +1,4 @@
-# cmake -P tools/targets.cmake
+# cmake -P tools/ListTargets.cmake
 #
 # Prints one line for each visible configure preset of CMakePresets.json
 # that builds with a toolchain file of its own, that is for every target
