@@ -1,10 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 // For the lifetime of the guard, std::cout writes into a buffer that records
@@ -50,3 +53,15 @@ private:
 };
 
 using Flushes = std::vector<std::string>;
+
+// Runs `statement` with std::cout captured and checks what it wrote: the
+// bytes each flush pushed out, in order, and those left unflushed at the
+// end. The one-line form of the capture and compare that most tests need.
+template <typename Statement>
+void expectWrites(Statement&& statement, const Flushes& flushes, const std::string& unflushed = "")
+{
+    const CoutCapture out;
+    std::forward<Statement>(statement)();
+    EXPECT_EQ(out.flushes(), flushes);
+    EXPECT_EQ(out.unflushed(), unflushed);
+}

@@ -33,10 +33,7 @@ TEST(DemoFunctions, PrintTextWritesEveryByteThenTwoFlushedLineEnds)
     for (const std::string& phrase : phrases) {
         SCOPED_TRACE(testing::PrintToString(phrase));
         DemoFunctions functions;
-        const CoutCapture out;
-        functions.printText(phrase);
-        EXPECT_EQ(out.flushes(), (Flushes{phrase + "\n", "\n"}));
-        EXPECT_EQ(out.unflushed(), "");
+        expectWrites([&] { functions.printText(phrase); }, {phrase + "\n", "\n"});
     }
 }
 
@@ -64,11 +61,9 @@ TEST(DemoFunctions, DivideTruncatesTowardZeroAndStoresTheQuotient)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " / " << c.y);
         DemoFunctions functions;
-        const CoutCapture out;
-        EXPECT_EQ(functions.divide(c.x, c.y), c.result);
+        expectWrites([&] { EXPECT_EQ(functions.divide(c.x, c.y), c.result); },
+                     {std::string("Result = ") + c.written + "\n", "\n"});
         EXPECT_EQ(functions.quotient, c.quotient);
-        EXPECT_EQ(out.flushes(), (Flushes{std::string("Result = ") + c.written + "\n", "\n"}));
-        EXPECT_EQ(out.unflushed(), "");
     }
 }
 
@@ -93,11 +88,8 @@ TEST(DemoFunctions, IterateOnFreshObjectComparesExactSumWithTenTimesX)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
         DemoFunctions functions;
-        const CoutCapture out;
-        EXPECT_EQ(functions.iterate(c.x), c.result);
+        expectWrites([&] { EXPECT_EQ(functions.iterate(c.x), c.result); }, c.result ? iterateLine : Flushes{});
         EXPECT_EQ(functions.runningSum, c.runningSum);
-        EXPECT_EQ(out.flushes(), c.result ? iterateLine : Flushes{});
-        EXPECT_EQ(out.unflushed(), "");
     }
 }
 
@@ -122,10 +114,9 @@ TEST(DemoFunctions, IterateAccumulatesAcrossCallsOnOneObject)
         DemoFunctions functions;
         for (const Call& call : calls) {
             SCOPED_TRACE(testing::Message() << "iterate(" << call.x << ") after sum " << functions.runningSum);
-            const CoutCapture out;
-            EXPECT_EQ(functions.iterate(call.x), call.result);
+            expectWrites([&] { EXPECT_EQ(functions.iterate(call.x), call.result); },
+                         call.result ? iterateLine : Flushes{});
             EXPECT_EQ(functions.runningSum, call.runningSum);
-            EXPECT_EQ(out.flushes(), call.result ? iterateLine : Flushes{});
         }
     }
 }

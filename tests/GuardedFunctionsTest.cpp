@@ -44,10 +44,7 @@ TEST(GuardedFunctions, RunHelloWorldPassesFromFifteenBytesAndReportsTheLengthBel
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.phrase));
         GuardedFunctions functions;
-        const CoutCapture out;
-        functions.runHelloWorld(c.phrase);
-        EXPECT_EQ(out.flushes(), c.report);
-        EXPECT_EQ(out.unflushed(), "");
+        expectWrites([&] { functions.runHelloWorld(c.phrase); }, c.report);
         expectInitialState(functions);
     }
 }
@@ -81,11 +78,8 @@ TEST(GuardedFunctions, RunDivideFailsForZeroDivisorAndLeavesQuotientUntouched)
     for (const std::int32_t x : {-1, 0, 7, int32Min, int32Max}) {
         SCOPED_TRACE(testing::Message() << "x = " << x);
         GuardedFunctions functions;
-        const CoutCapture out;
-        EXPECT_EQ(functions.runDivide(x, 0), 0);
-        EXPECT_EQ(out.flushes(),
-                  (Flushes{"Function 2 Divide\nDivide by zero exception found -> 0 -> Status: Failed\n", "\n"}));
-        EXPECT_EQ(out.unflushed(), "");
+        expectWrites([&] { EXPECT_EQ(functions.runDivide(x, 0), 0); },
+                     {"Function 2 Divide\nDivide by zero exception found -> 0 -> Status: Failed\n", "\n"});
         expectInitialState(functions);
     }
 }
@@ -106,11 +100,8 @@ TEST(GuardedFunctions, RunDividePassesAndReportsTheQuotient)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " / " << c.y);
         GuardedFunctions functions;
-        const CoutCapture out;
-        EXPECT_EQ(functions.runDivide(c.x, c.y), 0);
+        expectWrites([&] { EXPECT_EQ(functions.runDivide(c.x, c.y), 0); }, c.report);
         EXPECT_EQ(functions.quotient, c.quotient);
-        EXPECT_EQ(out.flushes(), c.report);
-        EXPECT_EQ(out.unflushed(), "");
     }
 }
 
@@ -127,10 +118,7 @@ TEST(GuardedFunctions, RunIterateFailsForNegativeInputWithASingleLineEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
         GuardedFunctions functions;
-        const CoutCapture out;
-        EXPECT_TRUE(functions.runIterate(c.x));
-        EXPECT_EQ(out.flushes(), c.report);
-        EXPECT_EQ(out.unflushed(), "");
+        expectWrites([&] { EXPECT_TRUE(functions.runIterate(c.x)); }, c.report);
         expectInitialState(functions);
     }
 }
@@ -152,11 +140,8 @@ TEST(GuardedFunctions, RunIteratePassesAndEndsAfterTheMarkerWhenTheSumExceedsThe
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
         GuardedFunctions functions;
-        const CoutCapture out;
-        EXPECT_TRUE(functions.runIterate(c.x));
+        expectWrites([&] { EXPECT_TRUE(functions.runIterate(c.x)); }, c.report, c.unflushed);
         EXPECT_EQ(functions.runningSum, c.runningSum);
-        EXPECT_EQ(out.flushes(), c.report);
-        EXPECT_EQ(out.unflushed(), c.unflushed);
     }
 }
 
