@@ -1,9 +1,16 @@
 #include "OutputCheck.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 OutputCheck::OutputCheck(std::ostream& stream) : stream_(stream), target_(stream.rdbuf(this)) {}
 
@@ -12,9 +19,16 @@ OutputCheck::~OutputCheck()
     stream_.rdbuf(target_);
 }
 
-int OutputCheck::finish(std::ostream& errors)
+int OutputCheck::finish(std::ostream& errors, const Close& close)
 {
     stream_.flush();
+    closed_ = true;
+    clearError();
+    // The errno of a failed close is read here, at once; a write that
+    // failed before it keeps its own.
+    if (close() != 0 && !failed_) {
+        noteFailure();
+    }
     if (!failed_ && !stream_.bad()) {
         return 0;
     }
@@ -32,17 +46,14 @@ int OutputCheck::finish(std::ostream& errors)
 
 OutputCheck::int_type OutputCheck::overflow(int_type c)
 {
-    if (failed_) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+        // There is no put area to empty, so there is nothing to write.
+        return traits_type::not_eof(c);
+    }
+    if (stopped()) {
         return traits_type::eof();
     }
     clearError();
-    if (traits_type::eq_int_type(c, traits_type::eof())) {
-        if (target_->pubsync() == -1) {
-            noteFailure();
-            return traits_type::eof();
-        }
-        return traits_type::not_eof(c);
-    }
     if (traits_type::eq_int_type(target_->sputc(traits_type::to_char_type(c)), traits_type::eof())) {
         noteFailure();
         return traits_type::eof();
@@ -52,7 +63,7 @@ OutputCheck::int_type OutputCheck::overflow(int_type c)
 
 std::streamsize OutputCheck::xsputn(const char_type* s, std::streamsize count)
 {
-    if (failed_) {
+    if (stopped()) {
         return 0;
     }
     clearError();
@@ -67,6 +78,10 @@ int OutputCheck::sync()
 {
     if (failed_) {
         return -1;
+    }
+    if (closed_) {
+        // Nothing is held here, and what is behind is closed: nothing to do.
+        return 0;
     }
     clearError();
     if (target_->pubsync() == -1) {
@@ -85,4 +100,16 @@ void OutputCheck::noteFailure() noexcept
 {
     failed_ = true;
     error_ = errno;
+}
+
+int closeStandardOutput() noexcept
+{
+    if (std::fflush(stdout) != 0) {
+        return -1;
+    }
+#ifdef _WIN32
+    return _close(_fileno(stdout));
+#else
+    return close(fileno(stdout));
+#endif
 }

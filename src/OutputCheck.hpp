@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <streambuf>
 
@@ -12,6 +13,10 @@
 // what did reach the output is always a prefix of what was written.
 class OutputCheck : public std::streambuf {
 public:
+    // Closes what the stream writes to: 0 on success, or -1 with errno set,
+    // as close(2) reports it.
+    using Close = std::function<int()>;
+
     explicit OutputCheck(std::ostream& stream);
     ~OutputCheck() override;
 
@@ -20,16 +25,22 @@ public:
     OutputCheck(OutputCheck&&) = delete;
     OutputCheck& operator=(OutputCheck&&) = delete;
 
-    // Flushes the stream. Returns 0 when the stream's buffer took every byte;
-    // otherwise writes one line, "guarded-demo: write error: REASON", to
-    // `errors` and returns 1. REASON is the system's text for the errno of
-    // the first refusal; the line stops after "write error" if it set none.
-    int finish(std::ostream& errors);
+    // Flushes the stream, then calls `close` once, whatever happened before:
+    // some filesystems (NFS, FUSE with a writeback cache) report a lost write
+    // only when the file is closed. A failed close counts like a refused
+    // write, with the errno the close left, unless a write failed first, in
+    // which case that first failure stands. Returns 0 when every byte was
+    // taken and the close succeeded; otherwise writes one line,
+    // "guarded-demo: write error: REASON", to `errors` and returns 1. REASON
+    // is the system's text for the errno of the first failure; the line
+    // stops after "write error" if it set none. From the close on nothing
+    // more is passed on to the stream's buffer.
+    int finish(std::ostream& errors, const Close& close);
 
-    // True once the buffer has refused a byte or a flush.
+    // True once the buffer has refused a byte or a flush, or the close failed.
     [[nodiscard]] bool failed() const noexcept { return failed_; }
 
-    // The errno of the first refusal, or 0 (none yet, or it set none).
+    // The errno of the first failure, or 0 (none yet, or it set none).
     [[nodiscard]] int error() const noexcept { return error_; }
 
 protected:
@@ -42,9 +53,18 @@ private:
     // holds afterwards belongs to that call alone.
     static void clearError() noexcept;
     void noteFailure() noexcept;
+    // True once nothing more may be passed on: after a failure or the close.
+    [[nodiscard]] bool stopped() const noexcept { return failed_ || closed_; }
 
     std::ostream& stream_;
     std::streambuf* target_;
     bool failed_ = false;
+    bool closed_ = false;
     int error_ = 0;
 };
+
+// Closes the process's standard output for OutputCheck::finish: flushes
+// what the C library still holds for it, then closes its descriptor. The
+// FILE itself stays open and empty, so the flushes of std::cout and stdout
+// at exit find nothing to write and no dangling stream.
+int closeStandardOutput() noexcept;

@@ -7,8 +7,9 @@
 
 // Runs the three guarded functions once each, in order, on fixed inputs that
 // fail all three guards. Reads no argument, environment, input or file.
-// Exits with 0 when standard output took the whole report, whatever the runs
-// reported, and with 1, after one line on standard error, when it did not.
+// Exits with 0 when standard output took the whole report and closed without
+// an error, whatever the runs reported, and with 1, after one line on
+// standard error, when it did not.
 int main()
 {
     // Passes the report through to standard output and notes the first
@@ -26,5 +27,5 @@ int main()
     ob1.runHelloWorld(str);
     ob2.runDivide(x, y);
     ob3.runIterate(x);
-    return output.finish(std::cerr);
+    return output.finish(std::cerr, closeStandardOutput);
 }

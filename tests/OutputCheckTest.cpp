@@ -14,6 +14,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,21 +85,51 @@ std::string errorLine(int error)
     return std::string("guarded-demo: write error: ") + std::strerror(error) + "\n";
 }
 
-TEST(OutputCheck, PassesEveryByteAndFlushThroughAndFinishesWithZero)
+// A close that counts its calls and succeeds, or fails as close(2) does:
+// -1, with errno set to `error` (left 0 if that is 0).
+struct FakeClose {
+    bool fails = false;
+    int error = 0;
+    int calls = 0;
+
+    [[nodiscard]] OutputCheck::Close function()
+    {
+        return [this] {
+            ++calls;
+            if (!fails) {
+                return 0;
+            }
+            errno = error;
+            return -1;
+        };
+    }
+};
+
+TEST(OutputCheck, PassesEveryByteAndFlushThroughThenClosesOnceAndFinishesWithZero)
 {
     const CoutCapture out;
     std::ostringstream errors;
+    Flushes flushedAtClose;
+    int closes = 0;
     int status = -1;
     {
         OutputCheck check(std::cout);
         std::cout << "Function 2 Divide\nStatus: Passed -> " << -3 << std::endl << std::endl << "tail";
-        status = check.finish(errors);
+        status = check.finish(errors, [&] {
+            ++closes;
+            flushedAtClose = out.flushes();
+            return 0;
+        });
         EXPECT_FALSE(check.failed());
     }
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(closes, 1);
     EXPECT_EQ(errors.str(), "");
-    // The flushes fall where they fell without the check; finish() adds one.
-    EXPECT_EQ(out.flushes(), (Flushes{"Function 2 Divide\nStatus: Passed -> -3\n", "\n", "tail"}));
+    // The flushes fall where they fell without the check; finish() adds one,
+    // and it comes before the close, so that the close finds nothing left.
+    const Flushes expected{"Function 2 Divide\nStatus: Passed -> -3\n", "\n", "tail"};
+    EXPECT_EQ(flushedAtClose, expected);
+    EXPECT_EQ(out.flushes(), expected);
 }
 
 TEST(OutputCheck, RestoresTheStreamsBufferWhenItEnds)
@@ -144,12 +175,73 @@ TEST(OutputCheck, ReportsTheFirstRefusalWithItsErrnoAndPassesNothingAfterIt)
         stream.clear();
         stream << "Function 2 Divide" << std::endl;
         errno = EACCES;
-        EXPECT_EQ(check.finish(errors), 1);
+        FakeClose close;
+        EXPECT_EQ(check.finish(errors, close.function()), 1);
+        EXPECT_EQ(close.calls, 1);
         EXPECT_TRUE(check.failed());
         EXPECT_EQ(check.error(), c.error);
         EXPECT_EQ(target.taken(), c.taken);
         EXPECT_EQ(errors.str(), c.errors);
     }
+}
+
+TEST(OutputCheck, ReportsAFailedCloseUnlessAWriteFailedFirst)
+{
+    struct Case {
+        const char* name;
+        std::size_t capacity;
+        int writeError;
+        bool closeFails;
+        int closeError;
+        int status;
+        std::string taken;
+        std::string errors;
+    };
+    const std::string report = "Function 3 Iterater\nInput is less than 0 -> -1 -> Status: Failed\n";
+    const std::size_t all = 4096; // room for the report and anything after it
+    // The errors filesystems report at close: NFS and FUSE write back late.
+    std::vector<Case> cases = {
+        {"the close succeeds", all, 0, false, 0, 0, report, ""},
+        {"the close fails with EIO", all, 0, true, EIO, 1, report, errorLine(EIO)},
+        {"the close fails with ENOSPC", all, 0, true, ENOSPC, 1, report, errorLine(ENOSPC)},
+        {"the close fails without an errno", all, 0, true, 0, 1, report, "guarded-demo: write error\n"},
+        {"a write failed before the close", 20, EPIPE, true, EIO, 1, report.substr(0, 20), errorLine(EPIPE)},
+    };
+#ifdef EDQUOT // not in every C library's <cerrno>
+    cases.push_back({"the close fails with EDQUOT", all, 0, true, EDQUOT, 1, report, errorLine(EDQUOT)});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefusingBuffer target(c.capacity, false, c.writeError);
+        std::ostream stream(&target);
+        std::ostringstream errors;
+        OutputCheck check(stream);
+        stream << "Function 3 Iterater\nInput is less than 0 -> " << -1 << " -> Status: Failed" << std::endl;
+        errno = EACCES; // left over from something earlier
+        FakeClose close{c.closeFails, c.closeError};
+        EXPECT_EQ(check.finish(errors, close.function()), c.status);
+        EXPECT_EQ(close.calls, 1);
+        EXPECT_EQ(check.failed(), c.status != 0);
+        EXPECT_EQ(errors.str(), c.errors);
+        // Nothing written after the close reaches the closed output.
+        stream.clear();
+        stream << "after the close" << std::endl;
+        EXPECT_EQ(target.taken(), c.taken);
+    }
+}
+
+TEST(OutputCheck, OverflowWithEndOfFileWritesAndFlushesNothing)
+{
+    // overflow(eof) asks a buffer to empty its put area; this one has none.
+    struct Exposed : OutputCheck {
+        using OutputCheck::OutputCheck;
+        using OutputCheck::overflow;
+    };
+    const CoutCapture out;
+    Exposed check(std::cout);
+    EXPECT_NE(check.overflow(Exposed::traits_type::eof()), Exposed::traits_type::eof());
+    EXPECT_EQ(out.flushes(), Flushes{});
+    EXPECT_EQ(out.unflushed(), "");
 }
 
 } // namespace
