@@ -1,10 +1,11 @@
-# cmake -DSOURCE=... -DWORK=... -DCOMPILER=... -DGENERATOR=... -P QuietSubproject.cmake
+# cmake -DSOURCE=... -DWORK=... -DCONFIGURE=... -P QuietSubproject.cmake
 #
-# Configures, builds and installs the parent project in subproject/, which
-# adds the guarded-demo tree SOURCE with add_subdirectory, in WORK, and fails
-# unless guarded-demo added nothing of its own to it: no GoogleTest or Google
-# Benchmark looked for, no test or benchmark program built, no test among the
-# parent's, nothing installed. Then, with GUARDED_DEMO_INSTALL=ON, its files
+# Configures (with the arguments CONFIGURE, a list), builds and installs
+# in WORK the parent project in subproject/, which adds the guarded-demo
+# tree SOURCE with add_subdirectory, and fails unless guarded-demo added
+# nothing of its own to it: no GoogleTest or Google Benchmark looked for, no
+# test or benchmark program built, no test among the parent's, nothing
+# installed. Then, with GUARDED_DEMO_INSTALL=ON, its files
 # must install under share/doc/guarded-demo, not in the parent's folder.
 
 set(build "${WORK}/build")
@@ -29,8 +30,8 @@ endfunction()
 
 # FETCHCONTENT_FULLY_DISCONNECTED: a search for GoogleTest that found no
 # package would fail here rather than download it.
-run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/subproject" -B "${build}" -G "${GENERATOR}"
-    "-DCMAKE_CXX_COMPILER=${COMPILER}" "-DGUARDED_DEMO_SOURCE=${SOURCE}" -DFETCHCONTENT_FULLY_DISCONNECTED=ON)
+run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/subproject" -B "${build}" ${CONFIGURE} "-DGUARDED_DEMO_SOURCE=${SOURCE}"
+    -DFETCHCONTENT_FULLY_DISCONNECTED=ON)
 file(STRINGS "${build}/CMakeCache.txt" searched REGEX "^(GTest|benchmark|googletest)[_A-Za-z]*:")
 if(searched)
     message(SEND_ERROR "the parent's cache has entries of a search for the test libraries: ${searched}")

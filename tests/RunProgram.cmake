@@ -1,9 +1,12 @@
-# cmake -DRUN=... -DEXPECTED=... -DOUTPUT=... -P RunProgram.cmake [-- ARG...]
+# cmake -DRUN=... -DEXPECTED=... -DOUTPUT=... [-DLINE_ENDS=CRLF] -P RunProgram.cmake [-- ARG...]
 #
 # Runs the command RUN (the program, after the emulator of a cross build if
 # there is one) with the arguments after "--", saves its standard output in
 # OUTPUT, and fails unless it exits with 0, writes nothing to standard error,
-# and its standard output equals EXPECTED byte for byte.
+# and its standard output equals EXPECTED byte for byte, in the line ends
+# LINE_ENDS (UNIX, the default, or CRLF for a Windows program). This is the
+# one check that the program writes the exact report: the tests, the release
+# and CI all run it.
 
 set(arguments "")
 set(after_separator OFF)
@@ -29,8 +32,13 @@ if(NOT errors STREQUAL "")
     message(SEND_ERROR "standard error is not empty:\n${errors}")
 endif()
 
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUTPUT}" "${EXPECTED}" RESULT_VARIABLE differs)
+if(NOT DEFINED LINE_ENDS)
+    set(LINE_ENDS UNIX)
+endif()
+set(expected "${OUTPUT}.expected")
+configure_file("${EXPECTED}" "${expected}" @ONLY NEWLINE_STYLE ${LINE_ENDS})
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUTPUT}" "${expected}" RESULT_VARIABLE differs)
 if(differs)
     file(READ "${OUTPUT}" actual)
-    message(SEND_ERROR "standard output differs from ${EXPECTED}; it was:\n${actual}")
+    message(SEND_ERROR "standard output differs from ${EXPECTED} (${LINE_ENDS} line ends); it was:\n${actual}")
 endif()

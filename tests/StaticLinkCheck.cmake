@@ -5,6 +5,10 @@
 # PE file (read with OBJDUMP) that imports no DLL but those in SYSTEM_DLLS
 # (names separated by spaces).
 
+if(NOT READELF AND NOT OBJDUMP)
+    message(FATAL_ERROR "no readelf or objdump was found for this toolchain: CMAKE_READELF or CMAKE_OBJDUMP is empty")
+endif()
+
 function(read tool)
     execute_process(COMMAND ${ARGV} "${PROGRAM}" RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     if(failed)

@@ -6,14 +6,18 @@
 # every case it must end within the time limit, and:
 #   - where standard output takes the whole report, write exactly EXPECTED
 #     there, nothing on standard error, and exit with 0;
-#   - where standard output refuses a write, exit with 1 after exactly one
-#     line on standard error, "guarded-demo: write error: REASON", naming the
-#     error of that write; what did get through must be a prefix of EXPECTED;
-#   - where the reader of a pipe has gone and SIGPIPE is at its default, die
-#     of SIGPIPE, as any filter does, with nothing on standard error.
+#   - where standard output refuses a write, or its close fails, exit with 1
+#     after exactly one line on standard error, "guarded-demo: write error:
+#     REASON", naming the first failure; what did get through must be a
+#     prefix of EXPECTED;
+#   - where a signal's default action ends it (a pipe whose reader has gone,
+#     a file-size limit), die of that signal, with nothing on standard error.
 # For stdout-reader-gone-after-72, PROGRAM is the program behind the helper
 # short-reader, which puts its standard output on such a pipe and passes on
 # what the reader took.
+#
+# A case that needs a tool or a facility this machine lacks says so and
+# exits with 77, which the test runner reports as skipped.
 set -u
 
 case_name=$1
@@ -31,6 +35,31 @@ fail() {
     exit 1
 }
 
+skip() {
+    echo "$case_name: skipped: $*"
+    exit 77
+}
+
+# need TOOL...: skips the case unless every TOOL is on PATH.
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || skip "needs $tool"
+    done
+}
+
+# env --default-signal and --ignore-signal: GNU coreutils 8.31 and later.
+need_env_signals() {
+    env --default-signal=PIPE --ignore-signal=XFSZ true 2>/dev/null ||
+        skip "needs env --default-signal and --ignore-signal (GNU coreutils 8.31)"
+}
+
+# strace that can trace here, for a system call made to fail on purpose.
+need_strace() {
+    need strace
+    strace -o /dev/null true 2>/dev/null || skip "strace cannot trace processes here"
+}
+
 # The exit status must be the given one (timeout gives 124 on a hang).
 expect_status() {
     ((status == $1)) || fail "exit status $status, expected $1"
@@ -44,6 +73,13 @@ expect_output() {
     cmp -s "$out" "$expected" || fail "standard output differs from $expected"
 }
 
+# BYTES of the report, the first ones, got through (all of them without BYTES).
+expect_prefix() {
+    local bytes=${1:-$(wc -c <"$expected")}
+    (($(wc -c <"$out") == bytes)) || fail "$(wc -c <"$out") bytes got through, expected $bytes"
+    cmp -s "$out" <(head -c "$bytes" "$expected") || fail "what got through is not the start of $expected"
+}
+
 # Status 1 and one line on standard error naming REASON (the Windows C
 # runtime ends it with CRLF); BYTES of the report, if given, got through.
 expect_write_error() {
@@ -52,12 +88,18 @@ expect_write_error() {
     line=$(tr -d '\r' <"$err")
     [[ $line == "guarded-demo: write error: $reason" && $(wc -l <"$err") -eq 1 ]] ||
         fail "standard error is not the one line \"guarded-demo: write error: $reason\": $(cat "$err")"
-    (($(wc -c <"$out") == bytes)) || fail "$(wc -c <"$out") bytes got through, expected $bytes"
-    cmp -s "$out" <(head -c "$bytes" "$expected") || fail "what got through is not the start of $expected"
+    expect_prefix "$bytes"
+}
+
+# Death by the signal NAME, with nothing on standard error.
+expect_signal() {
+    expect_status $((128 + $(kill -l "$1")))
+    expect_quiet_stderr
 }
 
 # Opens descriptor 4 on a pipe (a FIFO in $work) that has no reader left.
 open_pipe_without_reader() {
+    need mkfifo
     mkfifo "$work/fifo"
     # Opening it for reading and writing makes a reader at once, so that the
     # write-only open does not wait for one; then that reader goes.
@@ -66,6 +108,19 @@ open_pipe_without_reader() {
     exec 3<&-
 }
 
+# Runs the program with standard output on $out and close(2) of that file
+# failing with ERRNO, made so by strace, which traces nothing else (-P);
+# further strace options may follow.
+run_with_failing_close() {
+    local errno=$1
+    shift
+    need_strace
+    timeout "$limit" strace -f -qq -o /dev/null -P "$out" -e trace=close,write -e "inject=close:error=$errno" "$@" \
+        "${program[@]}" >"$out" 2>"$err"
+    status=$?
+}
+
+need timeout
 case $case_name in
 stdout-closed)
     timeout "$limit" "${program[@]}" >&- 2>"$err"
@@ -79,18 +134,48 @@ stdout-read-only)
     expect_write_error "Bad file descriptor"
     ;;
 stdout-full)
+    [[ -c /dev/full ]] || skip "needs /dev/full"
     timeout "$limit" "${program[@]}" >/dev/full 2>"$err"
     status=$?
     expect_write_error "No space left on device"
     ;;
+stdout-full-stderr-closed)
+    # The line cannot be written either; the status still says what happened.
+    [[ -c /dev/full ]] || skip "needs /dev/full"
+    timeout "$limit" "${program[@]}" >/dev/full 2>&-
+    status=$?
+    expect_status 1
+    ;;
+stdout-full-stderr-reader-gone)
+    [[ -c /dev/full ]] || skip "needs /dev/full"
+    need_env_signals
+    open_pipe_without_reader
+    timeout "$limit" env --default-signal=PIPE "${program[@]}" >/dev/full 2>&4 4>&-
+    status=$?
+    expect_status $((128 + $(kill -l PIPE)))
+    ;;
+stdout-close-fails-eio | stdout-close-fails-enospc | stdout-close-fails-edquot)
+    # Filesystems that write back late (NFS, FUSE with a writeback cache)
+    # report a lost write at close: every write went through, the report did not.
+    errno=${case_name##*-}
+    run_with_failing_close "${errno^^}"
+    declare -A reasons=([eio]="Input/output error" [enospc]="No space left on device" [edquot]="Disk quota exceeded")
+    expect_write_error "${reasons[$errno]}" "$(wc -c <"$expected")"
+    ;;
+stdout-write-fails-then-close-fails)
+    # The first failure is the reason; the close's own does not replace it.
+    run_with_failing_close EIO -e inject=write:error=ENOSPC
+    expect_write_error "No space left on device"
+    ;;
 stdout-reader-gone)
+    need_env_signals
     open_pipe_without_reader
     timeout "$limit" env --default-signal=PIPE "${program[@]}" >&4 4>&- 2>"$err"
     status=$?
-    expect_status $((128 + 13))
-    expect_quiet_stderr
+    expect_signal PIPE
     ;;
 stdout-reader-gone-sigpipe-ignored)
+    need_env_signals
     open_pipe_without_reader
     timeout "$limit" env --ignore-signal=PIPE "${program[@]}" >&4 4>&- 2>"$err"
     status=$?
@@ -105,6 +190,7 @@ stdout-reader-gone-after-72)
 stdout-nonblocking-full)
     # A pipe that is full, with O_NONBLOCK set on its open file description
     # (dd sets it on its standard output, which shares that description).
+    need mkfifo dd
     mkfifo "$work/fifo"
     exec 3<>"$work/fifo"
     dd oflag=nonblock count=0 status=none >&3 || fail "dd cannot set O_NONBLOCK"
@@ -113,12 +199,23 @@ stdout-nonblocking-full)
     status=$?
     expect_write_error "Resource temporarily unavailable"
     ;;
-stdout-file-size-limit)
+stdout-file-size-limit | stdout-file-size-limit-sigxfsz-ignored)
     # 100 bytes: the first report, the empty line after it, and 27 bytes of
-    # the second report.
-    timeout "$limit" env --ignore-signal=XFSZ prlimit --fsize=100 -- "${program[@]}" >"$out" 2>"$err"
+    # the second report. The write that would pass the limit raises SIGXFSZ,
+    # whose default action ends the program, as it ends any other; ignored,
+    # the write fails with EFBIG instead.
+    need prlimit
+    need_env_signals
+    signal=--default-signal=XFSZ
+    [[ $case_name == *-ignored ]] && signal=--ignore-signal=XFSZ
+    timeout "$limit" env "$signal" prlimit --fsize=100 -- "${program[@]}" >"$out" 2>"$err"
     status=$?
-    expect_write_error "File too large" 100
+    if [[ $case_name == *-ignored ]]; then
+        expect_write_error "File too large" 100
+    else
+        expect_signal XFSZ
+        expect_prefix 100
+    fi
     ;;
 empty-environment)
     timeout "$limit" env -i "${program[@]}" >"$out" 2>"$err"
