@@ -1,7 +1,9 @@
 # guarded_demo_link_statically(PROGRAM [LIBRARY...])
 #
 # Links the executable PROGRAM with the best fully static link the toolchain
-# has, and prints the link it chose. Every flag is probed with the linker's
+# has, prints the link it chose, and keeps that text in the cache entry
+# GUARDED_DEMO_STATIC_LINK (empty where there is none), where the scripts
+# read it. Every flag is probed with the linker's
 # warnings made fatal: a GNU linker that does not know a -z keyword only warns
 # and ignores it, and the link it printed would not be the link it made. The
 # switch goes first, since GNU ld checks -z keywords as it reads them.
@@ -9,7 +11,9 @@
 # a static PIE needs them compiled position-independent too.
 #
 # On ELF targets the link is lld's where the toolchain can run it and the
-# build has not named another linker (see below), and in order of preference:
+# build has not named another linker (see below), and it lays out the
+# start-up functions in the order of cmake/startup-order.txt where the
+# compiler is the one that file was made with; in order of preference:
 #   1. a static PIE with packed relative relocations (RELR);
 #   2. a static PIE without them;
 #   3. a plain -static link, where the C library has no static PIE start-up;
@@ -22,6 +26,9 @@
 # millions of instructions; a static PIE finds them through .eh_frame_hdr.
 
 include(CheckLinkerFlag)
+
+# The toolchain as cmake/startup-order.txt names the one it was made with.
+set(GUARDED_DEMO_TOOLCHAIN "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_SYSTEM_PROCESSOR}")
 
 function(guarded_demo_link_statically target)
     set(libraries ${ARGN})
@@ -39,9 +46,17 @@ function(guarded_demo_link_statically target)
         # lld lays out the functions one run executes side by side, in the
         # order of cmake/startup-order.txt, so that start-up touches a few
         # pages of code instead of a few dozen. lld is chosen here only when
-        # the build has not named a linker of its own.
+        # the build has not named a linker of its own. The list holds the
+        # functions of one toolchain's code (its compiler and processor,
+        # GUARDED_DEMO_TOOLCHAIN); another toolchain's program runs others,
+        # so it is not laid out by that list at all. lld is told not
+        # to warn about names it does not find: a list gone stale costs only
+        # the gain, and the test guarded-demo.startup-order reports it.
         set(order_file "${PROJECT_SOURCE_DIR}/cmake/startup-order.txt")
         set(order_options "LINKER:--symbol-ordering-file=${order_file}" "LINKER:--no-warn-symbol-ordering")
+        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${order_file}")
+        file(STRINGS "${order_file}" order_toolchain REGEX "^# toolchain: " LIMIT_COUNT 1)
+        string(REPLACE "# toolchain: " "" order_toolchain "${order_toolchain}")
         set(linker "")
         set(unordered "")
         if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
@@ -53,6 +68,9 @@ function(guarded_demo_link_statically target)
             else()
                 set(unordered "; lld cannot be run here, so the start-up functions are not laid out together")
             endif()
+        endif()
+        if(GUARDED_DEMO_LINKS_ORDERED AND NOT order_toolchain STREQUAL GUARDED_DEMO_TOOLCHAIN)
+            set(unordered "; the start-up functions are not laid out together (the order is for ${order_toolchain})")
         endif()
         set(probe ${fatal} ${linker})
 
@@ -98,11 +116,14 @@ function(guarded_demo_link_statically target)
             target_link_options(${target} PRIVATE "LINKER:--gc-sections")
             string(APPEND chosen ", unused sections dropped")
         endif()
-        if(chosen AND GUARDED_DEMO_LINKS_ORDERED)
+        if(chosen AND GUARDED_DEMO_LINKS_ORDERED AND NOT unordered)
             target_link_options(${target} PRIVATE ${linker} ${order_options})
             set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order_file}")
+            # Read by the tests, which check that the list is still current.
+            set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STARTUP_ORDER ON)
             string(APPEND chosen ", start-up functions laid out together by lld")
         elseif(chosen)
+            target_link_options(${target} PRIVATE ${linker})
             string(APPEND chosen "${unordered}")
         endif()
     endif()
@@ -115,4 +136,5 @@ function(guarded_demo_link_statically target)
     else()
         message(STATUS "guarded-demo: no fully static link on this toolchain; the program is linked normally")
     endif()
+    set(GUARDED_DEMO_STATIC_LINK "${chosen}" CACHE INTERNAL "The static link guarded_demo_link_statically chose")
 endfunction()
