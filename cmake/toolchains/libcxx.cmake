@@ -1,7 +1,7 @@
 # Native build with clang++ over LLVM's libc++ instead of libstdc++. The
 # installed GoogleTest and Google Benchmark are built against libstdc++, so
-# GoogleTest is built from source with this toolchain
-# (FETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER) and the benchmarks stay off.
+# GoogleTest must be built from source with this toolchain (the libcxx
+# preset sets FETCHCONTENT_SOURCE_DIR_GOOGLETEST) and the benchmarks stay off.
 # The C compiler is clang too: GoogleTest's project enables C, and the link
 # flag reaches that language's checks as well.
 set(CMAKE_C_COMPILER clang)

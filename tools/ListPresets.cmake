@@ -1,0 +1,134 @@
+# cmake -P tools/ListPresets.cmake configure|targets|workflows
+#
+# Reads CMakePresets.json, so that the scripts that loop over presets need
+# no copy of them and parse no human output.
+#
+# configure: the name of every visible configure preset, one a line.
+#
+# workflows: the name of every workflow preset, one a line.
+#
+# targets: one line for each visible configure preset that builds with a
+# toolchain file of its own, that is for every target other than the build
+# machine's own g++:
+#
+#   PRESET|TOOLCHAIN FILE|SYSTEM|PROCESSOR|EMULATOR|GOOGLETEST SOURCE
+#
+# SYSTEM and PROCESSOR are the toolchain's CMAKE_SYSTEM_NAME and
+# CMAKE_SYSTEM_PROCESSOR (empty for a native one), EMULATOR its
+# CMAKE_CROSSCOMPILING_EMULATOR with spaces between the words (empty where
+# the programs run natively), and GOOGLETEST SOURCE the preset's
+# FETCHCONTENT_SOURCE_DIR_GOOGLETEST, its own or inherited (empty if none).
+
+get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+file(READ "${source_dir}/CMakePresets.json" presets)
+set(what "${CMAKE_ARGV3}")
+
+# message() writes to standard error; this is the script's output.
+function(print line)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${line}")
+endfunction()
+
+# The configure preset called NAME, as JSON, in `result`.
+function(configure_preset name result)
+    string(JSON count LENGTH "${presets}" configurePresets)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON preset GET "${presets}" configurePresets ${index})
+        string(JSON preset_name GET "${preset}" name)
+        if(preset_name STREQUAL name)
+            set(${result} "${preset}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "no configure preset ${name}")
+endfunction()
+
+# The cache variable VARIABLE of PRESET (JSON), its own or inherited, in `result`.
+function(preset_cache_variable preset variable result)
+    string(JSON value ERROR_VARIABLE missing GET "${preset}" cacheVariables "${variable}")
+    if(NOT missing)
+        set(${result} "${value}" PARENT_SCOPE)
+        return()
+    endif()
+    set(${result} "" PARENT_SCOPE)
+    string(JSON inherits ERROR_VARIABLE missing GET "${preset}" inherits)
+    if(missing)
+        return()
+    endif()
+    string(JSON type TYPE "${preset}" inherits)
+    if(type STREQUAL "STRING")
+        set(parents "${inherits}")
+    else()
+        set(parents "")
+        string(JSON count LENGTH "${inherits}")
+        math(EXPR last "${count} - 1")
+        foreach(index RANGE ${last})
+            string(JSON parent GET "${inherits}" ${index})
+            list(APPEND parents "${parent}")
+        endforeach()
+    endif()
+    # The first preset named in inherits wins, as CMake resolves it.
+    foreach(parent IN LISTS parents)
+        configure_preset("${parent}" parent_preset)
+        preset_cache_variable("${parent_preset}" "${variable}" value)
+        if(NOT value STREQUAL "")
+            set(${result} "${value}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
+function(print_target preset toolchain)
+    string(JSON name GET "${preset}" name)
+    include("${toolchain}")
+    set(emulator "")
+    if(DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+        list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    endif()
+    set(system "")
+    if(DEFINED CMAKE_SYSTEM_NAME)
+        set(system "${CMAKE_SYSTEM_NAME}")
+    endif()
+    set(processor "")
+    if(DEFINED CMAKE_SYSTEM_PROCESSOR)
+        set(processor "${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+    preset_cache_variable("${preset}" FETCHCONTENT_SOURCE_DIR_GOOGLETEST googletest)
+    file(RELATIVE_PATH relative "${source_dir}" "${toolchain}")
+    print("${name}|${relative}|${system}|${processor}|${emulator}|${googletest}")
+endfunction()
+
+if(what STREQUAL "configure")
+    string(JSON count LENGTH "${presets}" configurePresets)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON preset GET "${presets}" configurePresets ${index})
+        string(JSON hidden ERROR_VARIABLE no_hidden GET "${preset}" hidden)
+        if(no_hidden OR NOT hidden)
+            string(JSON name GET "${preset}" name)
+            print("${name}")
+        endif()
+    endforeach()
+elseif(what STREQUAL "workflows")
+    string(JSON count LENGTH "${presets}" workflowPresets)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON name GET "${presets}" workflowPresets ${index} name)
+        print("${name}")
+    endforeach()
+elseif(what STREQUAL "targets")
+    string(JSON count LENGTH "${presets}" configurePresets)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON preset GET "${presets}" configurePresets ${index})
+        string(JSON hidden ERROR_VARIABLE no_hidden GET "${preset}" hidden)
+        string(JSON toolchain ERROR_VARIABLE no_toolchain GET "${preset}" toolchainFile)
+        if(no_toolchain OR (NOT no_hidden AND hidden))
+            continue()
+        endif()
+        string(REPLACE "\${sourceDir}" "${source_dir}" toolchain "${toolchain}")
+        print_target("${preset}" "${toolchain}")
+    endforeach()
+else()
+    message(FATAL_ERROR "usage: cmake -P tools/ListPresets.cmake configure|targets|workflows")
+endif()

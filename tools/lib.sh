@@ -1,0 +1,82 @@
+# shellcheck shell=bash
+# Sourced by the scripts in tools/ and .ci/: what they share.
+
+# The script's name, as it was run, for its messages.
+script=$0
+
+# fail MESSAGE...: says what went wrong, under the script's name, and stops.
+fail() {
+    echo "$script: $*" >&2
+    exit 1
+}
+
+# need TOOL[:PACKAGE]...: stops unless every TOOL is on PATH, naming the
+# Debian package that has it (PACKAGE, where its name is not the tool's).
+need() {
+    local tool missing=()
+    for tool in "$@"; do
+        command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
+    done
+    ((${#missing[@]} == 0)) || fail "needs ${missing[*]}; see BUILDING.md for each task's packages"
+}
+
+# need_git_clone: stops unless this is a git clone and git is installed.
+need_git_clone() {
+    need git
+    git rev-parse --verify --quiet HEAD >/dev/null 2>&1 || fail "run it in a git clone: it works from the commit"
+}
+
+# machine_mirror SUITE: the first URI that this machine's apt sources give
+# for SUITE, in the deb822 format or the one-line one.
+machine_mirror() {
+    local file
+    {
+        for file in /etc/apt/sources.list.d/*.sources; do
+            [[ -f $file ]] || continue
+            awk -v want="$1" '
+                /^$/ { if (suite && uri) { print uri; exit } uri = ""; suite = 0; next }
+                $1 == "URIs:" { uri = $2 }
+                $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == want) suite = 1 }
+                END { if (suite && uri) print uri }' "$file"
+        done
+        for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+            [[ -f $file ]] || continue
+            awk -v want="$1" '$1 == "deb" && $3 == want { print $2 }' "$file"
+        done
+    } | head -n 1
+}
+
+# release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
+#
+# Configures DIR as the release preset with the toolchain file TOOLCHAIN
+# (none if empty), the tests on where TESTS is ON (GoogleTest from the
+# source folder GOOGLETEST where that is not empty) and the further CMake
+# ARGUMENTs; builds it; and with the tests, runs them all. Fails, with the
+# step's log, on an error, on a warning of the build, or where the toolchain
+# has no static link. Prints NAME, the static link chosen and the tests' tally.
+release_build() {
+    local name=$1 dir=$2 toolchain=$3 googletest=$4 tests=$5 link
+    shift 5
+    local arguments=(--preset release -B "$dir" "-DGUARDED_DEMO_TESTS=$tests" "$@")
+    [[ -z $toolchain ]] || arguments+=(--toolchain "$toolchain")
+    [[ $tests == OFF || -z $googletest ]] || arguments+=("-DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=$googletest")
+    cmake "${arguments[@]}" >"$dir.configure.log" 2>&1 || {
+        cat "$dir.configure.log" >&2
+        fail "$name: configure failed"
+    }
+    link=$(sed -n 's/^GUARDED_DEMO_STATIC_LINK:INTERNAL=//p' "$dir/CMakeCache.txt")
+    [[ -n $link ]] || fail "$name: the toolchain has no fully static link"
+    cmake --build "$dir" -j "$(nproc)" >"$dir.build.log" 2>&1 || {
+        cat "$dir.build.log" >&2
+        fail "$name: build failed"
+    }
+    if grep -i 'warning' "$dir.build.log" >&2; then fail "$name: the build printed a warning"; fi
+    echo "$name: $link"
+    [[ $tests == ON ]] || return 0
+    ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$(nproc)" >"$dir.test.log" 2>&1 || {
+        cat "$dir.test.log" >&2
+        fail "$name: a test failed"
+    }
+    grep -q 'guarded-demo\.static-link .* Passed' "$dir.test.log" || fail "$name: guarded-demo.static-link did not run"
+    echo "$name: $(grep -o '[0-9]* tests failed out of [0-9]*' "$dir.test.log")"
+}
