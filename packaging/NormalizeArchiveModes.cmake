@@ -1,4 +1,5 @@
-# Runs in CPack after the .deb is written. A .deb is an ar archive of three
+# Runs in CPack after its generator has written the packages, and touches
+# only the .deb files among them. A .deb is an ar archive of three
 # members (debian-binary, control.tar.*, data.tar.*), and CPack gives each
 # member the mode of the temporary file it wrote, which follows the umask;
 # dpkg-deb writes 0644. This sets the mode field of every member header to
@@ -10,6 +11,9 @@
 set(mode_file "${CPACK_TOPLEVEL_DIRECTORY}/ar-member-mode")
 file(WRITE "${mode_file}" "100644  ")
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    if(NOT package MATCHES "\\.deb$")
+        continue()
+    endif()
     file(SIZE "${package}" package_size)
     set(header 8)
     while(header LESS package_size)

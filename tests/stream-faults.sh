@@ -115,6 +115,8 @@ run_with_failing_close() {
     local errno=$1
     shift
     need_strace
+    # -P names the file the program writes to, not one this line reads.
+    # shellcheck disable=SC2094
     timeout "$limit" strace -f -qq -o /dev/null -P "$out" -e trace=close,write -e "inject=close:error=$errno" "$@" \
         "${program[@]}" >"$out" 2>"$err"
     status=$?
