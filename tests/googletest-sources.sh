@@ -20,8 +20,11 @@
 #                      and register no test.
 # Exits with 77 (skipped) where Debian's GoogleTest source is missing.
 set -u
+# shellcheck source=tests/skip.sh
+source "$(dirname "$0")/skip.sh"
 
 case_name=$1 source=$2 work=$3 cmake=$4
+skip_prefix="$case_name: "
 shift 4
 configure_arguments=("$@")
 build=$work/build
@@ -44,10 +47,8 @@ no_package=-DFETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER
 # An archive of Debian's GoogleTest source, laid out as a release archive
 # is (one folder holding the tree), and its SHA-256.
 make_archive() {
-    [[ -f /usr/src/googletest/CMakeLists.txt ]] || {
-        echo "$case_name: skipped: needs Debian's GoogleTest source in /usr/src/googletest (apt-get install googletest)"
-        exit 77
-    }
+    [[ -f /usr/src/googletest/CMakeLists.txt ]] ||
+        skip "needs Debian's GoogleTest source in /usr/src/googletest (apt-get install googletest)"
     archive=$work/googletest-release.tar.gz
     (cd /usr/src && "$cmake" -E tar czf "$archive" googletest) || fail "could not archive /usr/src/googletest"
     hash=$("$cmake" -E sha256sum "$archive") || fail "could not hash $archive"

@@ -5,12 +5,11 @@
 # that SUPPRESSIONS does not name. Exits with 77 (skipped) where valgrind is
 # not installed.
 set -u
+# shellcheck source=tests/skip.sh
+source "$(dirname "$0")/skip.sh"
 
 suppressions=$1
 shift
-if ! command -v valgrind >/dev/null; then
-    echo "skipped: valgrind is not installed (Debian: apt-get install valgrind)"
-    exit 77
-fi
+need valgrind
 exec valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=all "--suppressions=$suppressions" --quiet \
     "$@" >/dev/null

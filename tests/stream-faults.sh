@@ -19,10 +19,13 @@
 # A case that needs a tool or a facility this machine lacks says so and
 # exits with 77, which the test runner reports as skipped.
 set -u
+# shellcheck source=tests/skip.sh
+source "$(dirname "$0")/skip.sh"
 
 case_name=$1
 expected=$2
 program=("${@:3}")
+skip_prefix="$case_name: "
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out=$work/out
@@ -35,29 +38,10 @@ fail() {
     exit 1
 }
 
-skip() {
-    echo "$case_name: skipped: $*"
-    exit 77
-}
-
-# need TOOL...: skips the case unless every TOOL is on PATH.
-need() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || skip "needs $tool"
-    done
-}
-
 # env --default-signal and --ignore-signal: GNU coreutils 8.31 and later.
 need_env_signals() {
     env --default-signal=PIPE --ignore-signal=XFSZ true 2>/dev/null ||
         skip "needs env --default-signal and --ignore-signal (GNU coreutils 8.31)"
-}
-
-# strace that can trace here, for a system call made to fail on purpose.
-need_strace() {
-    need strace
-    strace -o /dev/null true 2>/dev/null || skip "strace cannot trace processes here"
 }
 
 # The exit status must be the given one (timeout gives 124 on a hang).

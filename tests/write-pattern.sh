@@ -8,17 +8,12 @@
 # it closes standard output once, successfully, and touches it no more.
 # Exits with 77 (skipped) where strace is missing or cannot trace here.
 set -u
+# shellcheck source=tests/skip.sh
+source "$(dirname "$0")/skip.sh"
 
 sizes=$1
 shift
-if ! command -v strace >/dev/null; then
-    echo "skipped: strace is not installed"
-    exit 77
-fi
-if ! strace -o /dev/null true 2>/dev/null; then
-    echo "skipped: strace cannot trace processes here"
-    exit 77
-fi
+need_strace
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
