@@ -3,27 +3,15 @@
 # Links the executable PROGRAM with the best fully static link the toolchain
 # has, prints the link it chose, and keeps that text in the cache entry
 # GUARDED_DEMO_STATIC_LINK (empty where there is none), where the scripts
-# read it. Every flag is probed with the linker's
-# warnings made fatal: a GNU linker that does not know a -z keyword only warns
-# and ignores it, and the link it printed would not be the link it made. The
-# switch goes first, since GNU ld checks -z keywords as it reads them.
-# The LIBRARY targets are this project's static libraries linked into PROGRAM;
-# a static PIE needs them compiled position-independent too.
+# read it. The choices, in order of preference, are listed in BUILDING.md
+# ("The static link"), and why they are made in doc/performance.md.
 #
-# On ELF targets the link is lld's where the toolchain can run it and the
-# build has not named another linker (see below), and it lays out the
-# start-up functions in the order of cmake/startup-order.txt where the
-# compiler is the one that file was made with; in order of preference:
-#   1. a static PIE with packed relative relocations (RELR);
-#   2. a static PIE without them;
-#   3. a plain -static link, where the C library has no static PIE start-up;
-# on MinGW, -static, so that the .exe imports only Windows system DLLs; and
-# elsewhere (Mach-O, MSVC) the normal link.
-#
-# A static PIE rather than plain -static where both exist: in a plain static
-# link crtbeginT registers every unwind table of the binary with libgcc's
-# unwinder, and the program's first throw classifies and sorts all of them,
-# millions of instructions; a static PIE finds them through .eh_frame_hdr.
+# Every flag is probed with the linker's warnings made fatal: a GNU linker
+# that does not know a -z keyword only warns and ignores it, and the link it
+# printed would not be the link it made. The switch goes first, since GNU ld
+# checks -z keywords as it reads them. The LIBRARY targets are this
+# project's static libraries linked into PROGRAM; a static PIE needs them
+# compiled position-independent too.
 
 include(CheckLinkerFlag)
 

@@ -46,6 +46,12 @@ machine_mirror() {
     } | head -n 1
 }
 
+# shell_blocks FILE: every ```sh block of the Markdown FILE, in order, as one
+# script, for the checks that run the docs' commands as written.
+shell_blocks() {
+    awk '/^```/ { if (inside) { inside = 0; next } if ($0 == "```sh") { inside = 1; next } } inside' "$1"
+}
+
 # release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
 #
 # Configures DIR as the release preset with the toolchain file TOOLCHAIN
