@@ -19,7 +19,7 @@ OutputCheck::~OutputCheck()
     stream_.rdbuf(target_);
 }
 
-int OutputCheck::finish(std::ostream& errors, const Close& close)
+int OutputCheck::finish(std::ostream& errors, Close close)
 {
     stream_.flush();
     closed_ = true;

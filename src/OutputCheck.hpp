@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 #include <streambuf>
 
@@ -14,8 +13,9 @@
 class OutputCheck : public std::streambuf {
 public:
     // Closes what the stream writes to: 0 on success, or -1 with errno set,
-    // as close(2) reports it.
-    using Close = std::function<int()>;
+    // as close(2) reports it. A plain function: the program passes one, and
+    // a std::function would cost the start-up a page of code and data.
+    using Close = int (*)();
 
     explicit OutputCheck(std::ostream& stream);
     ~OutputCheck() override;
@@ -35,7 +35,7 @@ public:
     // is the system's text for the errno of the first failure; the line
     // stops after "write error" if it set none. From the close on nothing
     // more is passed on to the stream's buffer.
-    int finish(std::ostream& errors, const Close& close);
+    int finish(std::ostream& errors, Close close);
 
     // True once the buffer has refused a byte or a flush, or the close failed.
     [[nodiscard]] bool failed() const noexcept { return failed_; }

@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <ios>
 #include <iostream>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,22 +88,44 @@ std::string errorLine(int error)
 }
 
 // A close that counts its calls and succeeds, or fails as close(2) does:
-// -1, with errno set to `error` (left 0 if that is 0).
-struct FakeClose {
-    bool fails = false;
-    int error = 0;
-    int calls = 0;
-
-    [[nodiscard]] OutputCheck::Close function()
+// -1, with errno set to `error` (left 0 if that is 0). OutputCheck takes a
+// plain function, so the fake's state is static, and each test sets it
+// afresh through the constructor.
+class FakeClose {
+public:
+    explicit FakeClose(bool fails = false, int error = 0, std::function<void()> atClose = {})
     {
-        return [this] {
-            ++calls;
-            if (!fails) {
-                return 0;
-            }
-            errno = error;
-            return -1;
-        };
+        state() = State{fails, error, 0, std::move(atClose)};
+    }
+
+    [[nodiscard]] static int calls() { return state().calls; }
+
+    static int close()
+    {
+        State& now = state();
+        ++now.calls;
+        if (now.atClose) {
+            now.atClose();
+        }
+        if (!now.fails) {
+            return 0;
+        }
+        errno = now.error;
+        return -1;
+    }
+
+private:
+    struct State {
+        bool fails = false;
+        int error = 0;
+        int calls = 0;
+        std::function<void()> atClose;
+    };
+
+    static State& state()
+    {
+        static State current;
+        return current;
     }
 };
 
@@ -110,20 +134,16 @@ TEST(OutputCheck, PassesEveryByteAndFlushThroughThenClosesOnceAndFinishesWithZer
     const CoutCapture out;
     std::ostringstream errors;
     Flushes flushedAtClose;
-    int closes = 0;
+    const FakeClose close(false, 0, [&] { flushedAtClose = out.flushes(); });
     int status = -1;
     {
         OutputCheck check(std::cout);
         std::cout << "Function 2 Divide\nStatus: Passed -> " << -3 << std::endl << std::endl << "tail";
-        status = check.finish(errors, [&] {
-            ++closes;
-            flushedAtClose = out.flushes();
-            return 0;
-        });
+        status = check.finish(errors, FakeClose::close);
         EXPECT_FALSE(check.failed());
     }
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(FakeClose::calls(), 1);
     EXPECT_EQ(errors.str(), "");
     // The flushes fall where they fell without the check; finish() adds one,
     // and it comes before the close, so that the close finds nothing left.
@@ -175,9 +195,9 @@ TEST(OutputCheck, ReportsTheFirstRefusalWithItsErrnoAndPassesNothingAfterIt)
         stream.clear();
         stream << "Function 2 Divide" << std::endl;
         errno = EACCES;
-        FakeClose close;
-        EXPECT_EQ(check.finish(errors, close.function()), 1);
-        EXPECT_EQ(close.calls, 1);
+        const FakeClose close;
+        EXPECT_EQ(check.finish(errors, FakeClose::close), 1);
+        EXPECT_EQ(FakeClose::calls(), 1);
         EXPECT_TRUE(check.failed());
         EXPECT_EQ(check.error(), c.error);
         EXPECT_EQ(target.taken(), c.taken);
@@ -218,9 +238,9 @@ TEST(OutputCheck, ReportsAFailedCloseUnlessAWriteFailedFirst)
         OutputCheck check(stream);
         stream << "Function 3 Iterater\nInput is less than 0 -> " << -1 << " -> Status: Failed" << std::endl;
         errno = EACCES; // left over from something earlier
-        FakeClose close{c.closeFails, c.closeError};
-        EXPECT_EQ(check.finish(errors, close.function()), c.status);
-        EXPECT_EQ(close.calls, 1);
+        const FakeClose close(c.closeFails, c.closeError);
+        EXPECT_EQ(check.finish(errors, FakeClose::close), c.status);
+        EXPECT_EQ(FakeClose::calls(), 1);
         EXPECT_EQ(check.failed(), c.status != 0);
         EXPECT_EQ(errors.str(), c.errors);
         // Nothing written after the close reaches the closed output.
