@@ -21,6 +21,8 @@
 # C compiler beside the release preset's prerequisites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
+need cmake valgrind callgrind_annotate:valgrind /usr/bin/time:time cc:gcc
 
 pairs=${1:-2000}
 work=build/startup

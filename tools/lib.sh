@@ -17,7 +17,7 @@ need() {
     for tool in "$@"; do
         command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
     done
-    ((${#missing[@]} == 0)) || fail "needs ${missing[*]}; see BUILDING.md for each task's packages"
+    ((${#missing[@]} == 0)) || fail "needs ${missing[*]}; BUILDING.md and HACKING.md list each task's packages"
 }
 
 # need_git_clone: stops unless this is a git clone and git is installed.
