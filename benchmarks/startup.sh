@@ -50,10 +50,12 @@ declare -A label=([release]="release preset (static PIE, lld, start-up order)"
     [gnu-ld]="the same linked by GNU ld (no start-up order)" [plain-static]="the same, plain -static"
     [dynamic]="the same, linked dynamically" [floor]="floor: static C program")
 
+# Each writes the exact report, and nothing else, and exits with 0.
 for name in "${names[@]}"; do
-    "${program[$name]}" | cmp -s - tests/expected-output.txt || {
-        echo "$name: output differs from tests/expected-output.txt" >&2
-        exit 1
+    cmake "-DRUN=${program[$name]}" -DEXPECTED=tests/expected-output.txt "-DOUTPUT=$work/$name.output" \
+        -P tests/RunProgram.cmake >"$work/$name.check.log" 2>&1 || {
+        cat "$work/$name.check.log" >&2
+        fail "$name: does not write the exact report"
     }
 done
 
