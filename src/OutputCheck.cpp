@@ -104,12 +104,18 @@ void OutputCheck::noteFailure() noexcept
 
 int closeStandardOutput() noexcept
 {
-    if (std::fflush(stdout) != 0) {
+    // Closed even where the flush fails, so that nothing is left open for
+    // the exit-time flushes to retry; the flush's error is the one reported.
+    const int flushed = std::fflush(stdout);
+    const int flushError = errno;
+#ifdef _WIN32
+    const int closed = _close(_fileno(stdout));
+#else
+    const int closed = close(fileno(stdout));
+#endif
+    if (flushed != 0) {
+        errno = flushError;
         return -1;
     }
-#ifdef _WIN32
-    return _close(_fileno(stdout));
-#else
-    return close(fileno(stdout));
-#endif
+    return closed;
 }

@@ -75,9 +75,12 @@ expect_write_error() {
     expect_prefix "$bytes"
 }
 
-# Death by the signal NAME, with nothing on standard error.
+# Death by the signal NAME, with nothing on standard error but what timeout
+# itself says of a core dump (a core_pattern pipe takes one whatever the
+# core size limit).
 expect_signal() {
     expect_status $((128 + $(kill -l "$1")))
+    sed -i '/^timeout: the monitored command dumped core$/d' "$err"
     expect_quiet_stderr
 }
 
@@ -94,16 +97,18 @@ open_pipe_without_reader() {
 
 # Runs the program with standard output on $out and close(2) of that file
 # failing with ERRNO, made so by strace, which traces nothing else (-P);
-# further strace options may follow.
+# further strace options may follow. The close must have been made, and
+# made to fail.
 run_with_failing_close() {
     local errno=$1
     shift
     need_strace
     # -P names the file the program writes to, not one this line reads.
     # shellcheck disable=SC2094
-    timeout "$limit" strace -f -qq -o /dev/null -P "$out" -e trace=close,write -e "inject=close:error=$errno" "$@" \
-        "${program[@]}" >"$out" 2>"$err"
+    timeout "$limit" strace -f -qq -o "$work/strace" -P "$out" -e trace=close,write -e "inject=close:error=$errno" \
+        "$@" "${program[@]}" >"$out" 2>"$err"
     status=$?
+    grep -q "close(1) .*(INJECTED)" "$work/strace" || fail "standard output was not closed: $(cat "$work/strace")"
 }
 
 need timeout
@@ -194,7 +199,7 @@ stdout-file-size-limit | stdout-file-size-limit-sigxfsz-ignored)
     need_env_signals
     signal=--default-signal=XFSZ
     [[ $case_name == *-ignored ]] && signal=--ignore-signal=XFSZ
-    timeout "$limit" env "$signal" prlimit --fsize=100 -- "${program[@]}" >"$out" 2>"$err"
+    timeout "$limit" env "$signal" prlimit --fsize=100 --core=0 -- "${program[@]}" >"$out" 2>"$err"
     status=$?
     if [[ $case_name == *-ignored ]]; then
         expect_write_error "File too large" 100

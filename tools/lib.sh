@@ -27,23 +27,42 @@ need_git_clone() {
 }
 
 # machine_mirror SUITE: the first URI that this machine's apt sources give
-# for SUITE, in the deb822 format or the one-line one.
+# for SUITE, in the deb822 format (*.sources) or the one-line one (*.list,
+# sources.list, options in brackets allowed), or nothing.
 machine_mirror() {
-    local file
-    {
-        for file in /etc/apt/sources.list.d/*.sources; do
-            [[ -f $file ]] || continue
-            awk -v want="$1" '
-                /^$/ { if (suite && uri) { print uri; exit } uri = ""; suite = 0; next }
-                $1 == "URIs:" { uri = $2 }
-                $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == want) suite = 1 }
-                END { if (suite && uri) print uri }' "$file"
-        done
-        for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-            [[ -f $file ]] || continue
-            awk -v want="$1" '$1 == "deb" && $3 == want { print $2 }' "$file"
-        done
-    } | head -n 1
+    local file files=()
+    for file in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $file ]] && files+=("$file")
+    done
+    ((${#files[@]})) || return 0
+    # One awk over every file, which stops at the first match: no reader
+    # that leaves early, so no SIGPIPE under pipefail.
+    awk -v want="$1" '
+        function stanza_end() { if (suite && uri) { print uri; found = 1; exit } uri = ""; suite = 0 }
+        FNR == 1 { stanza_end() }
+        FILENAME ~ /\.sources$/ {
+            if ($0 ~ /^[[:space:]]*$/) stanza_end()
+            else if ($1 == "URIs:") uri = $2
+            else if ($1 == "Suites:") for (i = 2; i <= NF; i++) if ($i == want) suite = 1
+            next
+        }
+        $1 == "deb" {
+            line = $0
+            sub(/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?/, "", line)
+            split(line, field, /[[:space:]]+/)
+            if (field[2] == want) { print field[1]; found = 1; exit }
+        }
+        END { if (!found) stanza_end() }' "${files[@]}"
+}
+
+# list_presets KIND [CMAKE]: tools/ListPresets.cmake's list of KIND, run by
+# CMAKE (default: cmake). Called in a command substitution, whose failure
+# stops the script under set -e, as a process substitution's would not.
+list_presets() {
+    local list
+    list=$("${2:-cmake}" -P tools/ListPresets.cmake "$1") || fail "tools/ListPresets.cmake $1 failed"
+    [[ -n $list ]] || fail "tools/ListPresets.cmake $1 listed nothing"
+    echo "$list"
 }
 
 # shell_blocks FILE: every ```sh block of the Markdown FILE, in order, as one

@@ -11,8 +11,9 @@
 // A real run, stepped with ptrace(2): a run under an emulator such as
 // valgrind has no vDSO and a CPU of the emulator's own, and would take
 // other paths through the C library. Linux on x86_64 or aarch64 only; on
-// other processors it exits with 77 (skipped). Exits with 1 if it cannot
-// trace, and with 2 on wrong usage.
+// other processors, and where the system refuses ptrace (a Yama scope of 3,
+// a seccomp filter), it exits with 77 (skipped). Exits with 1 if it cannot
+// trace otherwise or PROGRAM does not exit with 0, and with 2 on wrong usage.
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/ptrace.h>
@@ -60,6 +61,10 @@ void* word(long value)
     return reinterpret_cast<void*>(value);
 }
 
+// What the child exits with when it cannot become the traced program.
+constexpr int ptraceRefused = 126;
+constexpr int childFailed = 127;
+
 [[noreturn]] void die(const std::string& what)
 {
     std::perror(("startup-trace: " + what).c_str());
@@ -96,6 +101,63 @@ Image readImage(const char* path)
     return image;
 }
 
+#ifndef GUARDED_DEMO_NO_PROGRAM_COUNTER
+
+// In the child: becomes the traced PROGRAM, with its standard output on
+// /dev/null. Only async-signal-safe calls, and _exit: this is the copy of a
+// process that has buffers and exit handlers of its own.
+[[noreturn]] void becomeTraced(std::span<char*> command)
+{
+    const int null = open("/dev/null", O_WRONLY); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    if (null == -1 || dup2(null, STDOUT_FILENO) == -1 || close(null) == -1) {
+        _exit(childFailed);
+    }
+    if (trace(PTRACE_TRACEME, 0, nullptr, nullptr) == -1) {
+        _exit(ptraceRefused);
+    }
+    execv(command[0], command.data());
+    _exit(childFailed);
+}
+
+// What stepping the child to its end found.
+struct Trace {
+    std::vector<std::uint64_t> order; // each address once, first executed first
+    std::uint64_t first = 0;          // the address of the first instruction
+    bool started = false;
+    int status = 0; // the child's, as waitpid gives it
+};
+
+// Steps the child one instruction at a time from the stop after its exec
+// (its first instruction) until it ends.
+Trace stepToTheEnd(pid_t child)
+{
+    Trace result;
+    std::unordered_set<std::uint64_t> seen;
+    while (waitpid(child, &result.status, 0) == child && WIFSTOPPED(result.status)) {
+        user_regs_struct registers{};
+        iovec vector{&registers, sizeof registers};
+        if (trace(PTRACE_GETREGSET, child, word(NT_PRSTATUS), &vector) == -1) {
+            die("PTRACE_GETREGSET");
+        }
+        const std::uint64_t pc = programCounter(registers);
+        if (!result.started) {
+            result.first = pc;
+            result.started = true;
+        }
+        if (seen.insert(pc).second) {
+            result.order.push_back(pc);
+        }
+        // A signal the program receives is passed on; the trap of a step is not.
+        const long signal = WSTOPSIG(result.status) == SIGTRAP ? 0 : WSTOPSIG(result.status);
+        if (trace(PTRACE_SINGLESTEP, child, nullptr, word(signal)) == -1) {
+            die("PTRACE_SINGLESTEP");
+        }
+    }
+    return result;
+}
+
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,51 +172,30 @@ int main(int argc, char** argv)
     return 77;
 #else
     const Image image = readImage(args[1]);
-
     const pid_t child = fork();
     if (child == -1) {
         die("fork");
     }
     if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY); // NOLINT(cppcoreguidelines-pro-type-vararg)
-        if (null == -1 || dup2(null, STDOUT_FILENO) == -1 || trace(PTRACE_TRACEME, 0, nullptr, nullptr) == -1) {
-            die("setting up the traced program");
-        }
-        execv(args[1], args.subspan(1).data());
-        die(std::string("exec ") + args[1]);
+        becomeTraced(args.subspan(1));
     }
-
-    // The child stops at its first instruction, right after the exec.
-    std::vector<std::uint64_t> order;
-    std::unordered_set<std::uint64_t> seen;
-    std::uint64_t base = 0;
-    bool first = true;
-    int status = 0;
-    while (waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
-        user_regs_struct registers{};
-        iovec vector{&registers, sizeof registers};
-        if (trace(PTRACE_GETREGSET, child, word(NT_PRSTATUS), &vector) == -1) {
-            die("PTRACE_GETREGSET");
+    const Trace run = stepToTheEnd(child);
+    if (!run.started) {
+        if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == ptraceRefused) {
+            std::puts("skipped: the system refuses ptrace here");
+            return 77;
         }
-        const std::uint64_t pc = programCounter(registers);
-        if (first) {
-            base = pc - image.entry;
-            first = false;
-        }
-        if (seen.insert(pc).second) {
-            order.push_back(pc);
-        }
-        // A signal the program receives is passed on; the trap of a step is not.
-        const long signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
-        if (trace(PTRACE_SINGLESTEP, child, nullptr, word(signal)) == -1) {
-            die("PTRACE_SINGLESTEP");
-        }
+        std::fputs("startup-trace: the program did not start\n", stderr);
+        return 1;
     }
-    if (first) {
-        die("the program did not start");
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        std::fputs("startup-trace: the traced program did not exit with 0\n", stderr);
+        return 1;
     }
+    // The first instruction is the entry point, which gives the load address.
+    const std::uint64_t base = run.first - image.entry;
     std::cout << std::hex << std::showbase;
-    for (const std::uint64_t pc : order) {
+    for (const std::uint64_t pc : run.order) {
         if (pc >= base && pc - base < image.end) {
             std::cout << pc - base << '\n';
         }
