@@ -52,11 +52,7 @@ declare -A label=([release]="release preset (static PIE, lld, start-up order)"
 
 # Each writes the exact report, and nothing else, and exits with 0.
 for name in "${names[@]}"; do
-    cmake "-DRUN=${program[$name]}" -DEXPECTED=tests/expected-output.txt "-DOUTPUT=$work/$name.output" \
-        -P tests/RunProgram.cmake >"$work/$name.check.log" 2>&1 || {
-        cat "$work/$name.check.log" >&2
-        fail "$name: does not write the exact report"
-    }
+    check_report "$name" UNIX "${program[$name]}" >/dev/null
 done
 
 instructions() {

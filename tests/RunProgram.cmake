@@ -3,10 +3,10 @@
 # Runs the command RUN (the program, after the emulator of a cross build if
 # there is one) with the arguments after "--", saves its standard output in
 # OUTPUT, and fails unless it exits with 0, writes nothing to standard error,
-# and its standard output equals EXPECTED byte for byte, in the line ends
-# LINE_ENDS (UNIX, the default, or CRLF for a Windows program). This is the
-# one check that the program writes the exact report: the tests, the release
-# and CI all run it.
+# and its standard output equals EXPECTED byte for byte: EXPECTED as it
+# stands, or written in the line ends LINE_ENDS where that is given (UNIX,
+# or CRLF for a Windows program). This is the one check that the program
+# writes the exact report: the tests, the release and CI all run it.
 
 set(arguments "")
 set(after_separator OFF)
@@ -32,13 +32,13 @@ if(NOT errors STREQUAL "")
     message(SEND_ERROR "standard error is not empty:\n${errors}")
 endif()
 
-if(NOT DEFINED LINE_ENDS)
-    set(LINE_ENDS UNIX)
+set(expected "${EXPECTED}")
+if(LINE_ENDS)
+    set(expected "${OUTPUT}.expected")
+    configure_file("${EXPECTED}" "${expected}" @ONLY NEWLINE_STYLE ${LINE_ENDS})
 endif()
-set(expected "${OUTPUT}.expected")
-configure_file("${EXPECTED}" "${expected}" @ONLY NEWLINE_STYLE ${LINE_ENDS})
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUTPUT}" "${expected}" RESULT_VARIABLE differs)
 if(differs)
     file(READ "${OUTPUT}" actual)
-    message(SEND_ERROR "standard output differs from ${EXPECTED} (${LINE_ENDS} line ends); it was:\n${actual}")
+    message(SEND_ERROR "standard output differs from ${expected}; it was:\n${actual}")
 endif()

@@ -71,14 +71,39 @@ shell_blocks() {
     awk '/^```/ { if (inside) { inside = 0; next } if ($0 == "```sh") { inside = 1; next } } inside' "$1"
 }
 
+# check_report WHAT LINE_ENDS COMMAND...: runs COMMAND (a program, after its
+# emulator's words if it has one) with tests/RunProgram.cmake, the one check
+# that it writes the exact report, in the line ends LINE_ENDS (UNIX or
+# CRLF), nothing on standard error, and exits with 0.
+check_report() {
+    local what=$1 line_ends=$2 run work
+    shift 2
+    run=$(IFS=';' && echo "$*")
+    work=$(mktemp -d)
+    cmake "-DRUN=$run" -DEXPECTED=tests/expected-output.txt "-DLINE_ENDS=$line_ends" "-DOUTPUT=$work/output" \
+        -P tests/RunProgram.cmake >"$work/log" 2>&1 || {
+        cat "$work/log" >&2
+        rm -rf "$work"
+        fail "$what: does not write the exact report"
+    }
+    rm -rf "$work"
+    echo "$what: writes the exact report"
+}
+
+# quiet LOG WHAT: fails where the build in LOG printed a warning or a
+# compiler note, its own or a third party's such as GoogleTest's.
+quiet() {
+    if grep -iE 'warning|note:' "$1" >&2; then fail "$2: a warning or a note (above)"; fi
+}
+
 # release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
 #
 # Configures DIR as the release preset with the toolchain file TOOLCHAIN
 # (none if empty), the tests on where TESTS is ON (GoogleTest from the
 # source folder GOOGLETEST where that is not empty) and the further CMake
 # ARGUMENTs; builds it; and with the tests, runs them all. Fails, with the
-# step's log, on an error, on a warning of the build, or where the toolchain
-# has no static link. Prints NAME, the static link chosen and the tests' tally.
+# step's log, on an error, on a warning or note of the build, or where the
+# toolchain has no static link. Prints NAME, the static link chosen and the tests' tally.
 release_build() {
     local name=$1 dir=$2 toolchain=$3 googletest=$4 tests=$5 link
     shift 5
@@ -95,7 +120,7 @@ release_build() {
         cat "$dir.build.log" >&2
         fail "$name: build failed"
     }
-    if grep -i 'warning' "$dir.build.log" >&2; then fail "$name: the build printed a warning"; fi
+    quiet "$dir.build.log" "$name: the build"
     echo "$name: $link"
     [[ $tests == ON ]] || return 0
     ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$(nproc)" >"$dir.test.log" 2>&1 || {

@@ -81,14 +81,17 @@ if [[ $check == OFF ]]; then
     exit 0
 fi
 
+# stale WHAT...: the file no longer fits the program; says how, and fails.
+stale() {
+    echo "$file is stale: regenerate it with cmake --build BUILD --target guarded-demo-startup-order" >&2
+    printf '%s\n' "$@" >&2
+    exit 1
+}
+
 grep -v '^#' "$file" | sort >"$work/listed" || true
 nm --defined-only "$program" | awk '{ print $NF }' | sort -u >"$work/symbols"
 stale=$(comm -23 "$work/listed" "$work/symbols" | tr '\n' ' ')
-if [[ -n $stale ]]; then
-    echo "$file is stale: regenerate it with cmake --build BUILD --target guarded-demo-startup-order" >&2
-    echo "listed but not in the program: $stale" >&2
-    exit 1
-fi
+[[ -z $stale ]] || stale "listed but not in the program: $stale"
 traced_on=$(sed -n 's/^# cpu: //p' "$file")
 if [[ $traced_on != "$cpu" ]]; then
     echo "$file: every listed function is in the program; the run is compared only on the CPU it was traced on,"
@@ -100,8 +103,6 @@ if cmp -s "$work/order" "$file"; then
     exit 0
 fi
 sort "$work/functions" >"$work/run"
-echo "$file is stale: regenerate it with cmake --build BUILD --target guarded-demo-startup-order" >&2
-echo "run but not listed: $(comm -13 "$work/listed" "$work/run" | tr '\n' ' ')" >&2
-echo "listed but not run: $(comm -23 "$work/listed" "$work/run" | tr '\n' ' ')" >&2
-diff "$file" "$work/order" | head -20 >&2
-exit 1
+stale "run but not listed: $(comm -13 "$work/listed" "$work/run" | tr '\n' ' ')" \
+    "listed but not run: $(comm -23 "$work/listed" "$work/run" | tr '\n' ' ')" \
+    "$(diff "$file" "$work/order" | head -20)"
