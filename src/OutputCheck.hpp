@@ -64,7 +64,8 @@ private:
 };
 
 // Closes the process's standard output for OutputCheck::finish: flushes
-// what the C library still holds for it, then closes its descriptor. The
-// FILE itself stays open and empty, so the flushes of std::cout and stdout
-// at exit find nothing to write and no dangling stream.
+// what the C library's stdout still holds (the report passes it by, through
+// a DescriptorBuffer; anything printed with stdio does not), then closes its
+// descriptor. The FILE itself stays open and empty, so the flushes of
+// std::cout and stdout at exit find nothing to write and no dangling stream.
 int closeStandardOutput() noexcept;

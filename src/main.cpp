@@ -1,3 +1,4 @@
+#include "DescriptorBuffer.hpp"
 #include "GuardedFunctions.hpp"
 #include "OutputCheck.hpp"
 
@@ -12,6 +13,12 @@
 // standard error, when it did not.
 int main()
 {
+    // Both streams write to their descriptors in the program's own loop, so
+    // that a write which takes nothing fails instead of hanging in stdio.
+    // They end after OutputCheck, and give the streams back their own
+    // buffers, which are empty, for the flushes at exit.
+    const DescriptorBuffer standardOutput(std::cout, 1);
+    const DescriptorBuffer standardError(std::cerr, 2);
     // Passes the report through to standard output and notes the first
     // write that fails; the runs themselves never look at the stream.
     OutputCheck output(std::cout);
