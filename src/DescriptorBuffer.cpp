@@ -88,9 +88,6 @@ bool DescriptorBuffer::drain() noexcept
 
 bool DescriptorBuffer::writeAll(const char* bytes, std::size_t count) noexcept
 {
-    if (failed_) {
-        return false;
-    }
     while (count > 0) {
         const std::ptrdiff_t written = write_(descriptor_, bytes, count);
         if (written < 0 && errno == EINTR) {
