@@ -95,19 +95,34 @@ open_pipe_without_reader() {
     exec 3<&-
 }
 
-# Runs the program with standard output on $out and close(2) of that file
-# failing with ERRNO, made so by strace, which traces nothing else (-P);
+# Runs the program with standard output on $out and standard error on $err,
+# under strace with the options given, which traces the calls on FILE alone
+# (-P): the program's, and those of the emulator that runs it.
+run_traced() {
+    local file=$1
+    shift
+    need_strace
+    # -P names a file the program writes to, not one this line reads.
+    # shellcheck disable=SC2094
+    timeout "$limit" strace -f -qq -o "$work/strace" -P "$file" -e trace=close,write "$@" "${program[@]}" \
+        >"$out" 2>"$err"
+    status=$?
+}
+
+# The program must have made exactly COUNT writes to descriptor DESCRIPTOR.
+expect_writes() {
+    local count
+    count=$(grep -c "write($2, " "$work/strace")
+    ((count == $1)) || fail "$count writes to descriptor $2, expected $1: $(cat "$work/strace")"
+}
+
+# Runs the program with close(2) of standard output failing with ERRNO;
 # further strace options may follow. The close must have been made, and
 # made to fail.
 run_with_failing_close() {
     local errno=$1
     shift
-    need_strace
-    # -P names the file the program writes to, not one this line reads.
-    # shellcheck disable=SC2094
-    timeout "$limit" strace -f -qq -o "$work/strace" -P "$out" -e trace=close,write -e "inject=close:error=$errno" \
-        "$@" "${program[@]}" >"$out" 2>"$err"
-    status=$?
+    run_traced "$out" -e "inject=close:error=$errno" "$@"
     grep -q "close(1) .*(INJECTED)" "$work/strace" || fail "standard output was not closed: $(cat "$work/strace")"
 }
 
@@ -157,6 +172,39 @@ stdout-write-fails-then-close-fails)
     # The first failure is the reason; the close's own does not replace it.
     run_with_failing_close EIO -e inject=write:error=ENOSPC
     expect_write_error "No space left on device"
+    ;;
+stdout-write-returns-0 | stdout-write-returns-0-from-third | stdout-write-returns-0-once)
+    # A write that takes nothing (a FUSE file with direct I/O whose
+    # filesystem answers 0) is a failure, reported as the standard tools
+    # report it; made once, not retried, so the program ends at once. A
+    # single one is not retried either: nothing tells it from the first of
+    # many. The case: which writes take nothing (strace's when=), how many
+    # writes the program makes, and how many bytes get through (from the
+    # third write on, the first report and the empty line after it).
+    declare -A rows=([stdout-write-returns-0]="1+ 1 0" [stdout-write-returns-0-from-third]="3+ 3 73"
+        [stdout-write-returns-0-once]="3 3 73")
+    read -r when writes bytes <<<"${rows[$case_name]}"
+    run_traced "$out" -e "inject=write:retval=0:when=$when"
+    expect_write_error "No space left on device" "$bytes"
+    expect_writes "$writes" 1
+    ;;
+stdout-write-interrupted)
+    # A write interrupted by a signal before it took a byte is made again.
+    run_traced "$out" -e inject=write:error=EINTR:when=1
+    expect_status 0
+    expect_output
+    expect_quiet_stderr
+    expect_writes 6 1
+    ;;
+stdout-full-stderr-write-returns-0)
+    # The line on standard error goes through the same loop: it fails, it
+    # does not hang, and the status still says what happened.
+    [[ -c /dev/full ]] || skip "needs /dev/full"
+    out=/dev/full
+    run_traced "$err" -e inject=write:retval=0
+    expect_status 1
+    expect_quiet_stderr
+    expect_writes 1 2
     ;;
 stdout-reader-gone)
     need_env_signals
