@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <ostream>
+#include <span>
 
 #ifdef _WIN32
 #include <algorithm>
@@ -88,8 +89,9 @@ bool DescriptorBuffer::drain() noexcept
 
 bool DescriptorBuffer::writeAll(const char* bytes, std::size_t count) noexcept
 {
-    while (count > 0) {
-        const std::ptrdiff_t written = write_(descriptor_, bytes, count);
+    std::span<const char> rest(bytes, count);
+    while (!rest.empty()) {
+        const std::ptrdiff_t written = write_(descriptor_, rest.data(), rest.size());
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -100,8 +102,7 @@ bool DescriptorBuffer::writeAll(const char* bytes, std::size_t count) noexcept
             failed_ = true;
             return false;
         }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
+        rest = rest.subspan(static_cast<std::size_t>(written));
     }
     return true;
 }
