@@ -19,20 +19,30 @@ include(CheckLinkerFlag)
 set(GUARDED_DEMO_STARTUP_ORDERS "${PROJECT_SOURCE_DIR}/cmake/startup-order")
 
 # The toolchain as a start-up order names the one it was traced with: what
-# sets the names of the functions a run executes, the compiler (and with it
-# its C++ library), its version, the processor and the C library's version.
+# sets the names of the functions a run executes, the compiler, its
+# version, the processor, the C++ library where it is not the compiler's
+# own, and the C library's version, these two from their own headers as
+# this compiler and its flags find them.
 function(guarded_demo_toolchain_key variable)
     set(key "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_SYSTEM_PROCESSOR}")
     if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
-        # glibc's version, from its own header as this compiler finds it.
-        set(probe "${PROJECT_BINARY_DIR}/CMakeFiles/guarded-demo-libc-version.cpp")
-        file(WRITE "${probe}" "#include <features.h>\n")
+        set(probe "${PROJECT_BINARY_DIR}/CMakeFiles/guarded-demo-libraries.cpp")
+        file(WRITE "${probe}" "#include <version>\n#include <features.h>\n")
+        separate_arguments(flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
         execute_process(
-            COMMAND "${CMAKE_CXX_COMPILER}" -E -dM "${probe}"
+            COMMAND "${CMAKE_CXX_COMPILER}" ${flags} -std=c++20 -E -dM "${probe}"
             OUTPUT_VARIABLE defines
             ERROR_QUIET
             RESULT_VARIABLE status)
-        if(status EQUAL 0 AND defines MATCHES "#define __GLIBC__ ([0-9]+)")
+        if(NOT status EQUAL 0)
+            set(defines "")
+        endif()
+        if(defines MATCHES "#define _LIBCPP_VERSION ")
+            string(APPEND key " libc++")
+        elseif(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND defines MATCHES "#define __GLIBCXX__ ([0-9]+)")
+            string(APPEND key " libstdc++ ${CMAKE_MATCH_1}")
+        endif()
+        if(defines MATCHES "#define __GLIBC__ ([0-9]+)")
             set(major "${CMAKE_MATCH_1}")
             if(defines MATCHES "#define __GLIBC_MINOR__ ([0-9]+)")
                 string(APPEND key " glibc ${major}.${CMAKE_MATCH_1}")
@@ -69,7 +79,8 @@ function(guarded_demo_link_statically target)
         # functions, so it is not laid out by another's list at all. lld is
         # told not to warn about names it does not find: a list gone stale
         # costs only the gain, and the test guarded-demo.startup-faults
-        # reports it.
+        # reports it. Where this toolchain has no list, configure says so,
+        # and tools/release stops.
         guarded_demo_toolchain_key(toolchain)
         string(REPLACE " " "-" order_name "${toolchain}")
         set(order_file "${GUARDED_DEMO_STARTUP_ORDERS}/${order_name}.txt")
@@ -168,14 +179,12 @@ function(guarded_demo_link_statically target)
         if(chosen AND orderable AND NOT unordered)
             target_link_options(${target} PRIVATE ${linker} ${order_options})
             set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order_file}")
+            # Read by the tests, which check that the order pays.
+            set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STARTUP_ORDER ON)
             string(APPEND chosen ", start-up functions laid out together by lld")
         elseif(chosen)
             target_link_options(${target} PRIVATE ${linker})
             string(APPEND chosen "${unordered}")
-        endif()
-        if(chosen AND orderable AND traceable)
-            # Read by the tests: the order is this build's to have.
-            set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STARTUP_ORDERABLE ON)
         endif()
     endif()
 
