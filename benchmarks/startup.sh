@@ -108,5 +108,5 @@ callgrind_annotate --inclusive=yes "$work/release.callgrind" 2>/dev/null |
 # walk every table at once: the floor pays it, the static PIE does not.
 valgrind --tool=callgrind --callgrind-out-file="$work/floor.callgrind" "${program[floor]}" >/dev/null 2>&1
 echo "floor, instructions in __register_frame_info (inclusive):" \
-    "$(callgrind_annotate --inclusive=yes "$work/floor.callgrind" 2>/dev/null |
+    "$(callgrind_annotate --inclusive=yes --threshold=100 "$work/floor.callgrind" 2>/dev/null |
         awk '/:__register_frame_info / { print $1; found = 1; exit } END { if (!found) print 0 }')"
