@@ -78,11 +78,20 @@ for name in "${names[@]}"; do
     fi
 done
 
-printf '%-50s %12s %8s %12s %7s %8s %7s\n' build instructions "x floor" "(empty env)" faults "- floor" "wall x"
+# Where the figures come from: they depend on the machine and the toolchain.
+echo "$(date -u +%F), $(uname -m), $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
+    "$(nproc) cores; $(sed -n 's/^PRETTY_NAME=//p' /etc/os-release | tr -d '"')"
+echo "toolchain: $(sed -n 's/^GUARDED_DEMO_TOOLCHAIN:INTERNAL=//p' build/release/CMakeCache.txt);" \
+    "$(ld.lld --version 2>/dev/null | head -1)"
+echo
+# Above the floor, not a multiple of it, and in the empty environment:
+# what both pay (the C library's start-up, which grows with the environment
+# and differs by CPU) moves from machine to machine, and what the program
+# pays on top of it does not.
+printf '%-50s %12s %12s %10s %7s %8s %7s\n' build instructions "(empty env)" "- floor" faults "- floor" "wall x"
 for name in "${names[@]}"; do
-    printf '%-50s %12s %8.2f %12s %7s %+8d %7s\n' "${label[$name]}" "${here[$name]}" \
-        "$(awk -v a="${here[$name]}" -v b="${here[floor]}" 'BEGIN { print a / b }')" "${empty[$name]}" \
-        "${faults[$name]}" $((faults[$name] - faults[floor])) "${wall[$name]}"
+    printf '%-50s %12s %12s %+10d %7s %+8d %7s\n' "${label[$name]}" "${here[$name]}" "${empty[$name]}" \
+        $((empty[$name] - empty[floor])) "${faults[$name]}" $((faults[$name] - faults[floor])) "${wall[$name]}"
 done
 
 # Where the release program's instructions above the floor go: the inclusive
@@ -94,3 +103,10 @@ echo "release preset, instructions by part (inclusive):"
 callgrind_annotate --inclusive=yes "$work/release.callgrind" 2>/dev/null |
     awk '/std::ios_base::Init::Init\(\)|:__cxa_throw |:_dl_relocate_static_pie / {
         sub(/ \[.*/, ""); sub(/\?\?\?:/, ""); printf "  %-12s %s\n", $1, $3 }'
+# The floor's own share of libgcc's registration of its unwind tables,
+# which a plain static link makes at start, and which g++ 13's libgcc makes
+# walk every table at once: the floor pays it, the static PIE does not.
+valgrind --tool=callgrind --callgrind-out-file="$work/floor.callgrind" "${program[floor]}" >/dev/null 2>&1
+echo "floor, instructions in __register_frame_info (inclusive):" \
+    "$(callgrind_annotate --inclusive=yes --threshold=100 "$work/floor.callgrind" 2>/dev/null |
+        awk '/:__register_frame_info / { print $1; found = 1; exit } END { if (!found) print 0 }')"
