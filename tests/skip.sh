@@ -7,9 +7,9 @@
 # and under ctest also in the file that tests/SkipReasons.cmake shows after
 # ctest's summary.
 skip() {
-    local line="${skip_prefix:-}skipped: $*"
-    echo "$line"
-    if [[ -n ${GUARDED_DEMO_SKIP_REASON_FILE:-} ]]; then echo "$line" >"$GUARDED_DEMO_SKIP_REASON_FILE"; fi
+    echo "${skip_prefix:-}skipped: $*"
+    # There beside the test's name, which says what the prefix would.
+    if [[ -n ${GUARDED_DEMO_SKIP_REASON_FILE:-} ]]; then echo "skipped: $*" >"$GUARDED_DEMO_SKIP_REASON_FILE"; fi
     exit 77
 }
 
