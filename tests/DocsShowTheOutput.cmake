@@ -1,10 +1,13 @@
-# cmake -DEXPECTED=... -DREADME=... -DMANPAGE=... [-DINSTALLED_README=...] -P DocsShowTheOutput.cmake
+# cmake -DEXPECTED=... -DREADME=... -DMANPAGE=... -DFUNCTIONS=... [-DINSTALLED_README=...] -P DocsShowTheOutput.cmake
 #
 # Fails unless the program's output as the README shows it (the text block
 # under "## Output") and as the manual page shows it (its .nf/.fi block, roff
-# escapes undone) are both byte-for-byte the fixture EXPECTED; and, where
-# INSTALLED_README is given, unless the README as installed shows it too and
-# links to no file, since an install holds none of the source's other files.
+# escapes undone) are both byte-for-byte the fixture EXPECTED; unless each
+# header and failure line in the table of the runs in FUNCTIONS
+# (doc/functions.md) is a line of EXPECTED, with its placeholder in
+# capitals (LENGTH, X) standing for a number; and, where INSTALLED_README is
+# given, unless the README as installed shows the output too and links to
+# no file, since an install holds none of the source's other files.
 
 file(READ "${EXPECTED}" expected)
 
@@ -54,3 +57,24 @@ string(REPLACE "\\-" "-" shown "${shown}")
 if(NOT shown STREQUAL expected)
     message(SEND_ERROR "${MANPAGE}: the output in its .nf block is not ${EXPECTED}; it shows:\n${shown}")
 endif()
+
+# The table's rows are those of the runs: "| `runHelloWorld(phrase)` | ...".
+file(STRINGS "${FUNCTIONS}" rows REGEX "^\\| `run")
+if(NOT rows)
+    message(SEND_ERROR "${FUNCTIONS}: no table of the runs")
+endif()
+foreach(row IN LISTS rows)
+    string(REGEX MATCHALL "`[^`]+`" spans "${row}")
+    list(FILTER spans INCLUDE REGEX "^`(Function [0-9]|.* Status: Failed`$)")
+    if(NOT spans)
+        message(SEND_ERROR "${FUNCTIONS}: no header or failure line in: ${row}")
+    endif()
+    foreach(span IN LISTS spans)
+        string(REGEX REPLACE "^`(.*)`$" "\\1" text "${span}")
+        string(REGEX REPLACE "([][.*+?^$()|\\])" "\\\\\\1" pattern "${text}")
+        string(REGEX REPLACE "(^| )[A-Z]+( |$)" "\\1-?[0-9]+\\2" pattern "${pattern}")
+        if(NOT expected MATCHES "(^|\n)${pattern}\n")
+            message(SEND_ERROR "${FUNCTIONS}: \"${text}\" is no line of ${EXPECTED}")
+        endif()
+    endforeach()
+endforeach()

@@ -219,7 +219,7 @@ TEST(OutputCheck, ReportsAFailedCloseUnlessAWriteFailedFirst)
     };
     const std::string report = "Function 3 Iterater\nInput is less than 0 -> -1 -> Status: Failed\n";
     const std::size_t all = 4096; // room for the report and anything after it
-    // The errors filesystems report at close: NFS and FUSE write back late.
+    // The errors filesystems report at close (why: OutputCheck::finish).
     std::vector<Case> cases = {
         {"the close succeeds", all, 0, false, 0, 0, report, ""},
         {"the close fails with EIO", all, 0, true, EIO, 1, report, errorLine(EIO)},

@@ -14,11 +14,16 @@
 #                      stop with CMake's hash error.
 #   disconnected       no GoogleTest to be had (FETCHCONTENT_FULLY_DISCONNECTED):
 #                      configure must stop with the one message that names
-#                      the ways on.
+#                      the ways to GoogleTest.
+#   offline            no network (a network namespace of its own, made by
+#                      unshare): configure must say which URL it downloads
+#                      before it tries, and stop within seconds with the one
+#                      message that names the ways to GoogleTest.
 #   build-testing-off  CMake's -DBUILD_TESTING=OFF alone: configure and build
 #                      must succeed without a warning, look for no GoogleTest
 #                      and register no test.
-# Exits with 77 (skipped) where Debian's GoogleTest source is missing.
+# Exits with 77 (skipped) where Debian's GoogleTest source is missing, or
+# for offline where unshare cannot make a network namespace.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
@@ -36,10 +41,28 @@ fail() {
     exit 1
 }
 
-# configure ARGUMENT...: configures the project in $build, its output in $log.
+# configure ARGUMENT...: configures the project in $build, its output in
+# $log, under the command in $isolate if any.
+isolate=()
 configure() {
     log=$work/configure.log
-    "$cmake" -S "$source" -B "$build" "${configure_arguments[@]}" "$@" >"$log" 2>&1
+    "${isolate[@]}" "$cmake" -S "$source" -B "$build" "${configure_arguments[@]}" "$@" >"$log" 2>&1
+}
+
+# stopped_with_the_message: configure failed with one error, the project's
+# message, which names every way to GoogleTest: the package, the source
+# folder, the download from the URL of the cache, and no tests.
+stopped_with_the_message() {
+    local url way
+    [[ $(grep -c "guarded-demo: the tests need GoogleTest, and " "$log") == 1 && $(grep -c "CMake Error" "$log") == 1 ]] ||
+        fail "configure did not stop with the one message about GoogleTest: $(cat "$log")"
+    url=$(sed -n 's/^GUARDED_DEMO_GOOGLETEST_URL:STRING=//p' "$build/CMakeCache.txt")
+    [[ -n $url ]] || fail "no GUARDED_DEMO_GOOGLETEST_URL in the cache"
+    # CMake wraps the message's lines: the words are compared unwrapped.
+    for way in "apt-get install libgtest-dev" "-DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=/usr/src/googletest" "$url" \
+        "-DGUARDED_DEMO_TESTS=OFF"; do
+        tr -s ' \n' '  ' <"$log" | grep -qF -- "$way" || fail "the message does not name $way: $(cat "$log")"
+    done
 }
 # Not the installed package: only what the case hands to configure.
 no_package=-DFETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER
@@ -73,18 +96,40 @@ wrong-hash)
     if configure "$no_package" "-DGUARDED_DEMO_GOOGLETEST_URL=file://$archive" "-DGUARDED_DEMO_GOOGLETEST_SHA256=$wrong"; then
         fail "configure accepted an archive whose SHA-256 is not $wrong"
     fi
-    grep -Eq "does not match expected value|HASH mismatch" "$log" || fail "configure failed, but not with CMake's hash error: $(cat "$log")"
-    echo "$case_name: configure stops with CMake's hash error"
+    grep -q "not GUARDED_DEMO_GOOGLETEST_SHA256" "$log" || fail "configure failed, but not for the hash: $(cat "$log")"
+    stopped_with_the_message
+    echo "$case_name: configure stops with the message about the hash"
     ;;
 disconnected)
     if configure "$no_package" -DFETCHCONTENT_FULLY_DISCONNECTED=ON; then
         fail "configure succeeded without GoogleTest"
     fi
-    message="guarded-demo: the tests need GoogleTest, and none was found or could be"
-    [[ $(grep -c "$message" "$log") == 1 && $(grep -c "CMake Error" "$log") == 1 ]] ||
-        fail "configure did not stop with the one message about GoogleTest: $(cat "$log")"
-    grep -q -- "-DGUARDED_DEMO_TESTS=OFF" "$log" || fail "the message does not say how to leave the tests out"
+    stopped_with_the_message
     echo "$case_name: configure stops with the one message about GoogleTest"
+    ;;
+offline)
+    # As root a network namespace alone, else in a user namespace of its own.
+    need unshare
+    if unshare -n true 2>/dev/null; then
+        isolate=(unshare -n)
+    elif unshare -rn true 2>/dev/null; then
+        isolate=(unshare -rn)
+    else
+        skip "needs unshare -n or -rn (a network namespace of its own)"
+    fi
+    started=$SECONDS
+    if configure "$no_package"; then
+        fail "configure succeeded without a network"
+    fi
+    took=$((SECONDS - started))
+    # Compiler checks included; FetchContent's own retries took minutes.
+    ((took <= 30)) || fail "configure took $took s to give up without a network"
+    stopped_with_the_message
+    url=$(sed -n 's/^GUARDED_DEMO_GOOGLETEST_URL:STRING=//p' "$build/CMakeCache.txt")
+    said=$(grep -n -m 1 -F -- "downloading $url" "$log") || fail "configure did not say what it downloads: $(cat "$log")"
+    error=$(grep -n -m 1 "CMake Error" "$log")
+    ((${said%%:*} < ${error%%:*})) || fail "configure named the download only after it failed: $(cat "$log")"
+    echo "$case_name: configure names $url first, and stops after $took s with the one message about GoogleTest"
     ;;
 build-testing-off)
     configure -DBUILD_TESTING=OFF || fail "configure failed: $(cat "$log")"

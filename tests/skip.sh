@@ -3,9 +3,13 @@
 # says so and exits with 77, which the test runner reports as skipped.
 # A script may set skip_prefix, such as "CASE: ", for its messages.
 
-# skip REASON...: reports the test skipped, and why.
+# skip REASON...: reports the test skipped, and why: on standard output,
+# and under ctest also in the file that tests/SkipReasons.cmake shows after
+# ctest's summary.
 skip() {
     echo "${skip_prefix:-}skipped: $*"
+    # There beside the test's name, which says what the prefix would.
+    if [[ -n ${GUARDED_DEMO_SKIP_REASON_FILE:-} ]]; then echo "skipped: $*" >"$GUARDED_DEMO_SKIP_REASON_FILE"; fi
     exit 77
 }
 

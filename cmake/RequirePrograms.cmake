@@ -1,0 +1,36 @@
+# guarded_demo_require_programs(WHAT PROGRAM[:PACKAGE]...): stops configure
+# unless every PROGRAM (a name on PATH, or a path) is there, naming WHAT
+# needs them and, where the caller gives it, each one's Debian package. For
+# the tools a build runs only late, in a test or in packaging: without them
+# it would fail there, after the whole build.
+function(guarded_demo_require_programs what)
+    set(missing "")
+    set(packages "")
+    foreach(tool IN LISTS ARGN)
+        string(REGEX MATCH "^([^:]*):?(.*)$" _ "${tool}")
+        set(program "${CMAKE_MATCH_1}")
+        set(package "${CMAKE_MATCH_2}")
+        find_program(found NAMES "${program}" NO_CACHE)
+        if(found)
+            continue()
+        endif()
+        if(package STREQUAL "")
+            list(APPEND missing "${program}")
+        else()
+            list(APPEND missing "${program} (Debian package ${package})")
+            list(APPEND packages "${package}")
+        endif()
+    endforeach()
+    if(missing STREQUAL "")
+        return()
+    endif()
+    list(JOIN missing ", " missing)
+    set(install "")
+    if(packages)
+        list(REMOVE_DUPLICATES packages)
+        list(JOIN packages " " packages)
+        set(install " Install: apt-get install --no-install-recommends ${packages}.")
+    endif()
+    message(FATAL_ERROR "guarded-demo: ${what} needs ${missing}, which this machine lacks.${install} "
+                        "BUILDING.md lists each task's packages.")
+endfunction()
