@@ -43,7 +43,7 @@ bool DemoFunctions::iterate(std::int32_t x)
     const std::int64_t n = x;
     // Closed form of the x rounds of sum += x + i: x^2 + x(x-1)/2. Below 2^63
     // for every int32 x (3x^2 would not be), so the cost does not grow with x.
-    const std::int64_t series = n > 0 ? n * n + n * (n - 1) / 2 : 0;
+    const std::int64_t series = n > 0 ? (n * n) + (n * (n - 1) / 2) : 0;
     const std::int64_t sum = std::int64_t{runningSum} + series;
     runningSum = saturateToInt32(sum);
     // The exact sum against the exact bound: neither wraps for any input.

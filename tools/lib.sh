@@ -55,6 +55,41 @@ machine_mirror() {
         END { if (!found) stanza_end() }' "${files[@]}"
 }
 
+# this_suite: the Debian suite this system is (VERSION_CODENAME in
+# /etc/os-release), such as bookworm; nothing where it names none.
+this_suite() {
+    [[ -r /etc/os-release ]] || return 0
+    (
+        # shellcheck disable=SC1091
+        source /etc/os-release
+        echo "${VERSION_CODENAME:-}"
+    )
+}
+
+# suite_packages SUITE [TASK...]: the Debian packages of every TASK of
+# tools/packages.txt (default: every task) on SUITE, one a line, each once.
+# Fails for a suite the list does not know, whose names it cannot tell.
+suite_packages() {
+    local suite=$1 list=tools/packages.txt known
+    shift
+    known=$(sed -n 's/^suites: //p' "$list")
+    [[ -n $suite && " $known " == *" $suite "* ]] || fail "$list names the packages of $known, not of ${suite:-this system}"
+    awk -v suite="$suite" -v tasks=" $* " '
+        /^#/ || !/^[a-z0-9-]+:/ { next }
+        { task = substr($1, 1, length($1) - 1) }
+        task == "suites" || (tasks != "  " && index(tasks, " " task " ") == 0) { next }
+        {
+            for (i = 2; i <= NF; i++) {
+                name = $i
+                if (split($i, part, "@") == 2) {
+                    name = part[1]
+                    if (index("," part[2] ",", "," suite ",") == 0) continue
+                }
+                if (!(name in seen)) { seen[name] = 1; print name }
+            }
+        }' "$list"
+}
+
 # list_presets KIND [CMAKE]: tools/ListPresets.cmake's list of KIND, run by
 # CMAKE (default: cmake). Called in a command substitution, whose failure
 # stops the script under set -e, as a process substitution's would not.
@@ -90,10 +125,11 @@ check_report() {
     echo "$what: writes the exact report"
 }
 
-# quiet LOG WHAT: fails where the build in LOG printed a warning or a
-# compiler note, its own or a third party's such as GoogleTest's.
+# quiet LOG WHAT: fails where the build in LOG printed a warning, a
+# compiler note or an error line, its own or a third party's such as
+# GoogleTest's or an emulator's (a step can print "error:" and still pass).
 quiet() {
-    if grep -iE 'warning|note:' "$1" >&2; then fail "$2: a warning or a note (above)"; fi
+    if grep -iE 'warning|note:|error:' "$1" >&2; then fail "$2: a warning, a note or an error (above)"; fi
 }
 
 # release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
