@@ -8,13 +8,7 @@
 set(build "${WORK}/build")
 file(REMOVE_RECURSE "${WORK}")
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(failed)
-        message(FATAL_ERROR "${ARGN}\nfailed:\n${output}")
-    endif()
-    set(output "${output}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/RunCommand.cmake")
 
 run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/skipping" -B "${build}" -G "${GENERATOR}")
 run("${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure)
