@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <span>
 
@@ -17,7 +18,7 @@
 DescriptorBuffer::DescriptorBuffer(std::ostream& stream, int descriptor, Write write)
     : stream_(stream), previous_(stream.rdbuf(this)), descriptor_(descriptor), write_(write)
 {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.data(), std::to_address(buffer_.end()));
 }
 
 DescriptorBuffer::~DescriptorBuffer()
@@ -83,7 +84,7 @@ bool DescriptorBuffer::drain() noexcept
 {
     const auto held = static_cast<std::size_t>(pptr() - pbase());
     // Emptied whatever the write does: after a failure nothing is written.
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.data(), std::to_address(buffer_.end()));
     return held == 0 ? !failed_ : writeAll(buffer_.data(), held);
 }
 
