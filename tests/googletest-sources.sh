@@ -108,15 +108,8 @@ disconnected)
     echo "$case_name: configure stops with the one message about GoogleTest"
     ;;
 offline)
-    # As root a network namespace alone, else in a user namespace of its own.
-    need unshare
-    if unshare -n true 2>/dev/null; then
-        isolate=(unshare -n)
-    elif unshare -rn true 2>/dev/null; then
-        isolate=(unshare -rn)
-    else
-        skip "needs unshare -n or -rn (a network namespace of its own)"
-    fi
+    need_namespace n "to be without a network"
+    isolate=("${unshared[@]}")
     started=$SECONDS
     if configure "$no_package"; then
         fail "configure succeeded without a network"

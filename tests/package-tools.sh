@@ -25,17 +25,9 @@ fail() {
 
 hide=()
 if program=$(command -v file); then
-    # As root a mount namespace alone, else in a user namespace of its own.
-    need unshare
-    if unshare -m true 2>/dev/null; then
-        hide=(unshare -m)
-    elif unshare -rm true 2>/dev/null; then
-        hide=(unshare -rm)
-    else
-        skip "needs unshare -m or -rm (a mount namespace of its own), to hide file"
-    fi
+    need_namespace m "to hide file"
     # shellcheck disable=SC2016 # for the inner shell to expand
-    hide+=(bash -c 'mount --bind /dev/null "$1" && shift && exec "$@"' bash "$program")
+    hide=("${unshared[@]}" bash -c 'mount --bind /dev/null "$1" && shift && exec "$@"' bash "$program")
 fi
 if (cd "$source" && "${hide[@]}" "$cmake" --preset package -B "$build" "$@") >"$log" 2>&1; then
     fail "configure of the package preset succeeded without file: $(cat "$log")"

@@ -26,3 +26,20 @@ need_strace() {
     need strace
     strace -o /dev/null true 2>/dev/null || skip "strace cannot trace processes here"
 }
+
+# need_namespace KIND WHAT: sets `unshared` to the command words that run a
+# command in a namespace of its own of KIND, unshare's letter for it (n for
+# the network, m for mounts): as root that namespace alone, else inside a
+# user namespace of its own too. Skips the test where neither can be made,
+# saying what the namespace is for (WHAT).
+# shellcheck disable=SC2034 # unshared is read by the script that sources this
+need_namespace() {
+    need unshare
+    if unshare "-$1" true 2>/dev/null; then
+        unshared=(unshare "-$1")
+    elif unshare "-r$1" true 2>/dev/null; then
+        unshared=(unshare "-r$1")
+    else
+        skip "needs unshare -$1 or -r$1 (a namespace of its own), $2"
+    fi
+}
