@@ -96,9 +96,13 @@ bool DescriptorBuffer::writeAll(const char* bytes, std::size_t count) noexcept
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
+        // An answer of more bytes than were given counts nothing that was
+        // taken: going on would step past the end of the bytes.
+        if (written <= 0 || static_cast<std::size_t>(written) > rest.size()) {
             if (written == 0) {
                 errno = ENOSPC;
+            } else if (written > 0) {
+                errno = EIO;
             }
             failed_ = true;
             return false;

@@ -18,7 +18,10 @@
 // is made again. A write that takes no byte of a nonzero count fails with
 // errno ENOSPC ("No space left on device"), as the standard tools report
 // it: nothing tells that write from one that will take nothing ever, so it
-// is not retried. Any other failure keeps the errno the write left. After
+// is not retried. A write that answers it took more bytes than it was
+// given fails with errno EIO ("Input/output error"): the descriptor did
+// something other than what was asked, and how much of the report it holds
+// cannot be known. Any other failure keeps the errno the write left. After
 // the first failure it writes nothing more, so what reached the descriptor
 // is always a prefix of what the stream was given.
 //

@@ -18,14 +18,17 @@ namespace {
 
 // A write(2) that follows a script, one step per call: take at most `take`
 // bytes, or fail with -1 and `error` where that is not 0. A step taking 0
-// bytes returns 0, as a file that makes no progress does. Past the script
-// it takes everything. DescriptorBuffer takes a plain function, so the
-// fake's state is static, and each test sets it afresh.
+// bytes returns 0, as a file that makes no progress does; a step with a
+// `claim` takes nothing and answers that many bytes, whatever the count,
+// as a broken descriptor might. Past the script it takes everything.
+// DescriptorBuffer takes a plain function, so the fake's state is static,
+// and each test sets it afresh.
 class FakeWrite {
 public:
     struct Step {
         std::size_t take;
         int error;
+        std::ptrdiff_t claim = -1;
     };
 
     explicit FakeWrite(std::deque<Step> script = {}) { state() = State{std::move(script), {}, {}, {}}; }
@@ -42,6 +45,9 @@ public:
             if (step.error != 0) {
                 errno = step.error;
                 return -1;
+            }
+            if (step.claim >= 0) {
+                return step.claim;
             }
             take = std::min(take, step.take);
         }
@@ -127,6 +133,9 @@ TEST(DescriptorBuffer, GoesOnAfterShortAndInterruptedWritesAndStopsAtTheFirstFai
         {"no progress at once", {{0, 0}}, {27}, "", ENOSPC},
         {"no progress after a short write", {{9, 0}, {0, 0}}, {27, 18}, line.substr(0, 9), ENOSPC},
         {"an error", {{all, EIO}}, {27}, "", EIO},
+        // An answer of more than it was given is an error, not progress.
+        {"more than it was given", {{0, 0, 28}}, {27}, "", EIO},
+        {"more than the rest, after a short write", {{5, 0}, {0, 0, 23}}, {27, 22}, line.substr(0, 5), EIO},
         // Only EINTR is retried: a full non-blocking pipe fails.
         {"would block", {{3, 0}, {all, EAGAIN}}, {27, 24}, line.substr(0, 3), EAGAIN},
     };

@@ -188,6 +188,13 @@ stdout-write-returns-0 | stdout-write-returns-0-from-third | stdout-write-return
     expect_write_error "No space left on device" "$bytes"
     expect_writes "$writes" 1
     ;;
+stdout-write-answers-more)
+    # The second write, of one byte, answers that it took two: no count of
+    # what the file holds, so an error, and not a step past the bytes.
+    run_traced "$out" -e inject=write:retval=2:when=2
+    expect_write_error "Input/output error" 72
+    expect_writes 2 1
+    ;;
 stdout-write-interrupted)
     # A write interrupted by a signal before it took a byte is made again.
     run_traced "$out" -e inject=write:error=EINTR:when=1
