@@ -84,7 +84,7 @@ status=0
 package=$("${lib[@]}" package_of "$named" "$suite") || status=$?
 case $status in
 0) words=("$named (Debian package $package)" "apt-get install --no-install-recommends $package") ;;
-1) words=("$named (which Debian $suite does not package)" "-DGUARDED_DEMO_TESTS=OFF") ;;
+1) words=("$named (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF") ;;
 *) words=("$named (Debian package $package)") ;;
 esac
 

@@ -60,7 +60,7 @@ need() {
             [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
             ;;
         1)
-            missing+=("${tool%%:*} (which Debian $suite does not package)")
+            missing+=("${tool%%:*} (Debian $suite has no package of it)")
             unpackaged=1
             ;;
         *) missing+=("${tool%%:*} (Debian package $package)") ;;
