@@ -118,10 +118,22 @@ endfunction()
 # scope of its own, or else CMAKE_CXX_COMPILER's (the command line's or a
 # preset's, as the clang preset's clang++). An error in the toolchain file
 # itself, inside project(), would be followed by CMake's own about the
-# build program, which it looks for only after reading that file.
+# build program, which it looks for only after reading that file. Only this
+# project's toolchain files are read here, which set variables and nothing
+# more; and nothing is checked where a parent project has found its
+# compiler already.
 function(guarded_demo_require_compiler)
+    if(DEFINED CMAKE_CXX_COMPILER_ID)
+        return()
+    endif()
     set(what "This build (CMAKE_CXX_COMPILER)")
-    if(CMAKE_TOOLCHAIN_FILE AND EXISTS "${CMAKE_TOOLCHAIN_FILE}")
+    if(CMAKE_TOOLCHAIN_FILE)
+        get_filename_component(own "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/toolchains" REALPATH)
+        get_filename_component(folder "${CMAKE_TOOLCHAIN_FILE}" DIRECTORY)
+        get_filename_component(folder "${folder}" REALPATH)
+        if(NOT folder STREQUAL own OR NOT EXISTS "${CMAKE_TOOLCHAIN_FILE}")
+            return()
+        endif()
         include("${CMAKE_TOOLCHAIN_FILE}")
         file(RELATIVE_PATH toolchain "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_TOOLCHAIN_FILE}")
         set(what "This build (the toolchain file ${toolchain})")
