@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # package-tools.sh CASE SOURCE WORK CMAKE [CONFIGURE-ARGUMENT...]
 #
-# Configures the project in SOURCE with a preset, in WORK/build, with the
-# CMake program CMAKE and the given arguments, on a machine without one
+# Configures the project in SOURCE with the case's preset, in WORK/build,
+# with the CMake program CMAKE and the given arguments, on a machine without one
 # tool: hidden here, in a mount namespace of its own made by unshare, by an
 # empty file mounted over it, or missing already. Configure must stop
 # within 5 s, before any build, with one error: the project's one line,
@@ -13,6 +13,9 @@
 #                   only after the build and the tests
 #   cross-compiler  the aarch64 preset's g++, which CMake would look for
 #                   itself and name no package
+#   relative-toolchain
+#                   the s390x g++, of the release preset with a toolchain
+#                   file given by a relative name, as tools/release gives it
 #   clang           the clang preset's clang++ (CMAKE_CXX_COMPILER), the same
 #   mingw           the windows preset's MinGW g++, the same
 #   qemu            the aarch64 preset's emulator, which only the tests run
@@ -36,16 +39,17 @@ fail() {
     exit 1
 }
 
-# CASE|PRESET|THE COMMAND NAMED|COMMANDS HIDDEN|WHAT MUST BE THERE FIRST
-# (commands, or paths); PRESET - is tools/wine-prefix.
+# CASE|CONFIGURE ARGUMENTS|THE COMMAND NAMED|COMMANDS HIDDEN|WHAT MUST BE
+# THERE FIRST (commands, or paths); CONFIGURE ARGUMENTS - is tools/wine-prefix.
 gtest=/usr/src/googletest/CMakeLists.txt
 cases=(
-    "file|package|file|file|"
-    "cross-compiler|aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++|"
-    "clang|clang|clang++|clang++|"
-    "mingw|windows|x86_64-w64-mingw32-g++-posix|x86_64-w64-mingw32-g++-posix|"
-    "qemu|aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ $gtest"
-    "wine|windows|wine|wine|x86_64-w64-mingw32-g++-posix $gtest"
+    "file|--preset package|file|file|"
+    "cross-compiler|--preset aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++|"
+    "relative-toolchain|--preset release --toolchain cmake/toolchains/s390x.cmake|s390x-linux-gnu-g++|s390x-linux-gnu-g++|"
+    "clang|--preset clang|clang++|clang++|"
+    "mingw|--preset windows|x86_64-w64-mingw32-g++-posix|x86_64-w64-mingw32-g++-posix|"
+    "qemu|--preset aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ $gtest"
+    "wine|--preset windows|wine|wine|x86_64-w64-mingw32-g++-posix $gtest"
     "wine-prefix|-|wine|wine|"
 )
 entry=
@@ -53,7 +57,7 @@ for candidate in "${cases[@]}"; do
     [[ ${candidate%%|*} == "$case_name" ]] && entry=$candidate
 done
 [[ -n $entry ]] || fail "no such case"
-IFS='|' read -r _ preset named hidden needed <<<"$entry"
+IFS='|' read -r _ configure named hidden needed <<<"$entry"
 
 for thing in $needed; do
     if [[ $thing == /* ]]; then
@@ -88,10 +92,11 @@ case $status in
 *) words=("$named (Debian package $package)") ;;
 esac
 
-if [[ $preset == - ]]; then
+if [[ $configure == - ]]; then
     run=(env "WINEPREFIX=$work/prefix" bash "$source/tools/wine-prefix")
 else
-    run=("$cmake" --preset "$preset" -B "$build" "$@")
+    read -ra arguments <<<"$configure"
+    run=("$cmake" "${arguments[@]}" -B "$build" "$@")
 fi
 start=$(date +%s%N)
 if (cd "$source" && "${hide[@]}" "${run[@]}") >"$log" 2>&1; then
@@ -99,7 +104,7 @@ if (cd "$source" && "${hide[@]}" "${run[@]}") >"$log" 2>&1; then
 fi
 took=$((($(date +%s%N) - start) / 1000000))
 ((took <= 5000)) || fail "${run[*]} stopped after $took ms, not within 5 s: $(cat "$log")"
-[[ $preset == - || $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
+[[ $configure == - || $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
 lines=$(grep -F -- "which this machine lacks" "$log")
 [[ $(grep -c '' <<<"$lines") == 1 ]] || fail "not one line of the message: $(cat "$log")"
 for word in "${words[@]}"; do
