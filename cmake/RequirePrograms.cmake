@@ -151,3 +151,22 @@ function(guarded_demo_require_compiler)
         guarded_demo_require_programs("${what}" "${CMAKE_CXX_COMPILER}")
     endif()
 endfunction()
+
+# guarded_demo_require_emulator(): stops where the program of a cross
+# build's CMAKE_CROSSCOMPILING_EMULATOR, which runs its tests, is missing:
+# its first word after env, env's options (-u NAME and the like) and its
+# variables.
+function(guarded_demo_require_emulator)
+    set(option_argument OFF)
+    foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+        if(option_argument)
+            set(option_argument OFF)
+        elseif(word STREQUAL "-u" OR word STREQUAL "--unset")
+            set(option_argument ON)
+        elseif(NOT word STREQUAL "env" AND NOT word MATCHES "^-" AND NOT word MATCHES "^[A-Za-z_][A-Za-z0-9_]*=")
+            guarded_demo_require_programs("Running this cross build's tests" OTHERWISE
+                                          "leave the tests out with -DGUARDED_DEMO_TESTS=OFF" "${word}")
+            return()
+        endif()
+    endforeach()
+endfunction()
