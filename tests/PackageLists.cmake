@@ -41,6 +41,24 @@ foreach(line IN LISTS lines)
     list(APPEND tasks ${task})
 endforeach()
 
+# The packages of the list's command lines, which configure and the scripts
+# name where a command is missing, are those of its tasks.
+set(every_task_package "")
+foreach(task IN LISTS tasks)
+    list(APPEND every_task_package ${task_${task}})
+endforeach()
+file(STRINGS "${SOURCE}/tools/packages.txt" command_lines REGEX "^command ")
+foreach(line IN LISTS command_lines)
+    string(REGEX REPLACE "^command [^:]*: " "" names "${line}")
+    string(REGEX REPLACE "@[a-z,]+" "" names "${names}")
+    separate_arguments(names UNIX_COMMAND "${names}")
+    foreach(name IN LISTS names)
+        if(NOT name IN_LIST every_task_package)
+            message(SEND_ERROR "tools/packages.txt: \"${line}\" names ${name}, which no task installs")
+        endif()
+    endforeach()
+endforeach()
+
 # The package names in TEXT, in `result`: every word of its `code` spans, or
 # of all of it where it has none, that can be a Debian package's name.
 function(package_names text result)

@@ -1,40 +1,117 @@
 #!/usr/bin/env bash
-# package-tools.sh SOURCE WORK CMAKE [CONFIGURE-ARGUMENT...]
+# package-tools.sh CASE SOURCE WORK CMAKE [CONFIGURE-ARGUMENT...]
 #
-# Configures the project in SOURCE with the package preset, in WORK/build,
-# with the CMake program CMAKE and the given arguments, on a machine
-# without `file`: hidden here, in a mount namespace of its own made by
-# unshare, by an empty file mounted over it. Configure must stop, before
-# any build, with the one message that names `file` and its Debian
-# package, rather than leave CPack to find out after the build and the
-# tests. Exits with 77 (skipped) where unshare cannot make the namespace.
+# Configures the project in SOURCE as the case says, in WORK/build, with
+# the CMake program CMAKE and the given arguments, on a machine without one
+# tool: hidden here, in a mount namespace of its own made by unshare, by an
+# empty file mounted over it, or missing already. Configure must stop
+# before any build, within 5 s unless the case says otherwise, with one
+# error: the project's one line, which names the tool and its Debian
+# package on this suite (tools/lib.sh's package_of reads
+# tools/packages.txt), or says that this suite has none and what to do
+# without it. CASE names the tool:
+#   file            the package preset's `file`, which CPack would need
+#                   only after the build and the tests (the one case with
+#                   no 5 s bound: the check comes after the static link's
+#                   probes, which take seconds on a busy machine)
+#   cross-compiler  the aarch64 preset's g++, which CMake would look for
+#                   itself and name no package
+#   relative-toolchain
+#                   the s390x g++, of the release preset with a toolchain
+#                   file given by a relative name, as tools/release gives it
+#   clang           the clang preset's clang++ (CMAKE_CXX_COMPILER), the same
+#   mingw           the windows preset's MinGW g++, the same
+#   qemu            the aarch64 preset's emulator, which only the tests run
+#   wine            the windows preset's emulator, the same
+#   wine-prefix     tools/wine-prefix's wine (not configure, a script)
+# Exits with 77 (skipped) where unshare cannot make the namespace, or where
+# the case's other tools are missing, which would stop configure first.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
 
-source=$1 work=$2 cmake=$3
-shift 3
+case_name=$1 source=$2 work=$3 cmake=$4
+skip_prefix="$case_name: "
+shift 4
 build=$work/build log=$work/configure.log
 rm -rf "$work"
 mkdir -p "$work"
 
 fail() {
-    echo "$*" >&2
+    echo "$case_name: $*" >&2
     exit 1
 }
 
-hide=()
-if program=$(command -v file); then
-    need_namespace m "to hide file"
-    # shellcheck disable=SC2016 # for the inner shell to expand
-    hide=("${unshared[@]}" bash -c 'mount --bind /dev/null "$1" && shift && exec "$@"' bash "$program")
-fi
-if (cd "$source" && "${hide[@]}" "$cmake" --preset package -B "$build" "$@") >"$log" 2>&1; then
-    fail "configure of the package preset succeeded without file: $(cat "$log")"
-fi
-[[ $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
-# CMake wraps the message's lines: the words are compared unwrapped.
-for words in "needs file (Debian package file)" "apt-get install --no-install-recommends file"; do
-    tr -s ' \n' '  ' <"$log" | grep -qF -- "$words" || fail "the message does not say \"$words\": $(cat "$log")"
+# CASE|CONFIGURE ARGUMENTS|THE COMMAND NAMED|COMMANDS HIDDEN|WHAT MUST BE
+# THERE FIRST (commands, or paths)|BOUND IN MS (none if empty); CONFIGURE
+# ARGUMENTS - is tools/wine-prefix.
+gtest=/usr/src/googletest/CMakeLists.txt
+cases=(
+    "file|--preset package|file|file||"
+    "cross-compiler|--preset aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++||5000"
+    "relative-toolchain|--preset release --toolchain cmake/toolchains/s390x.cmake|s390x-linux-gnu-g++|s390x-linux-gnu-g++||5000"
+    "clang|--preset clang|clang++|clang++||5000"
+    "mingw|--preset windows|x86_64-w64-mingw32-g++-posix|x86_64-w64-mingw32-g++-posix||5000"
+    "qemu|--preset aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ $gtest|5000"
+    "wine|--preset windows|wine|wine|x86_64-w64-mingw32-g++-posix $gtest|5000"
+    "wine-prefix|-|wine|wine||5000"
+)
+entry=
+for candidate in "${cases[@]}"; do
+    [[ ${candidate%%|*} == "$case_name" ]] && entry=$candidate
 done
-echo "configure of the package preset stops at once without file, and names its package"
+[[ -n $entry ]] || fail "no such case"
+IFS='|' read -r _ configure named hidden needed bound <<<"$entry"
+
+for thing in $needed; do
+    if [[ $thing == /* ]]; then
+        [[ -e $thing ]] || skip "needs $thing"
+    else
+        need "$thing"
+    fi
+done
+
+# The paths to hide, of the hidden commands that are there.
+paths=()
+for command in $hidden; do
+    if path=$(command -v "$command"); then paths+=("$path"); fi
+done
+hide=()
+if ((${#paths[@]})); then
+    need_namespace m "to hide $hidden"
+    # shellcheck disable=SC2016 # for the inner shell to expand
+    hide=("${unshared[@]}" bash -c 'while [[ $1 != -- ]]; do mount --bind /dev/null "$1" && shift; done && shift && exec "$@"' \
+        bash "${paths[@]}" --)
+fi
+
+# The package this suite calls it by, as the one list says, or none.
+# shellcheck disable=SC2016 # for the inner shell to expand
+lib=(bash -c 'cd "$1" && source tools/lib.sh && shift && "$@"' bash "$source")
+suite=$("${lib[@]}" this_suite)
+status=0
+package=$("${lib[@]}" package_of "$named" "$suite") || status=$?
+case $status in
+0) words=("$named (Debian package $package)" "apt-get install --no-install-recommends $package") ;;
+1) words=("$named (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF") ;;
+*) words=("$named (Debian package $package)") ;;
+esac
+
+if [[ $configure == - ]]; then
+    run=(env "WINEPREFIX=$work/prefix" bash "$source/tools/wine-prefix")
+else
+    read -ra arguments <<<"$configure"
+    run=("$cmake" "${arguments[@]}" -B "$build" "$@")
+fi
+start=$(date +%s%N)
+if (cd "$source" && "${hide[@]}" "${run[@]}") >"$log" 2>&1; then
+    fail "${run[*]} succeeded without $named: $(cat "$log")"
+fi
+took=$((($(date +%s%N) - start) / 1000000))
+[[ -z $bound ]] || ((took <= bound)) || fail "${run[*]} stopped after $took ms, not within $bound ms: $(cat "$log")"
+[[ $configure == - || $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
+lines=$(grep -F -- "which this machine lacks" "$log")
+[[ $(grep -c '' <<<"$lines") == 1 ]] || fail "not one line of the message: $(cat "$log")"
+for word in "${words[@]}"; do
+    grep -qF -- "$word" <<<"$lines" || fail "the message does not say \"$word\": $(cat "$log")"
+done
+echo "${run[*]} stops in $took ms without $named, in one line: $lines"

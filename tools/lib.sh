@@ -10,14 +10,69 @@ fail() {
     exit 1
 }
 
-# need TOOL[:PACKAGE]...: stops unless every TOOL is on PATH, naming the
-# Debian package that has it (PACKAGE, where its name is not the tool's).
+# package_of COMMAND [SUITE]: the Debian package that has COMMAND on SUITE
+# (default: this system's), from the command lines of tools/packages.txt,
+# or the command's own name where none names it. Fails, printing nothing,
+# where SUITE has no package of it; for a suite the list does not know,
+# prints each suite's ("qemu-user-static on bookworm, trixie or qemu-user
+# on forky") and fails with 2.
+package_of() {
+    awk -v command="$1" -v suite="${2-$(this_suite)}" '
+        $1 == "suites:" { for (i = 2; i <= NF; i++) known[$i] = 1 }
+        $1 == "command" {
+            split($0, half, ": ")
+            n = split(half[1], names, " ")
+            for (i = 2; i <= n; i++) if (names[i] == command) packages = half[2]
+        }
+        END {
+            if (packages == "") { print command; exit 0 }
+            n = split(packages, package, " ")
+            for (i = 1; i <= n; i++) {
+                if (split(package[i], part, "@") == 1) { print package[i]; exit 0 }
+                if (suite in known) { if (index("," part[2] ",", "," suite ",")) { print part[1]; exit 0 } }
+                else { gsub(",", ", ", part[2]); all = all (all == "" ? "" : " or ") part[1] " on " part[2] }
+            }
+            if (!(suite in known)) { print all; exit 2 }
+            exit 1
+        }' tools/packages.txt
+}
+
+# need [--otherwise TEXT] TOOL[:PACKAGE]...: stops unless every TOOL is on
+# PATH, in one line that names each missing one's Debian package on this
+# suite (PACKAGE, or package_of's) and the command that installs them; where
+# the suite has no package of one, it says so, and TEXT, the way round.
 need() {
-    local tool missing=()
+    local otherwise="" tool path package status missing=() packages=() unpackaged=0 suite
+    if [[ ${1:-} == --otherwise ]]; then
+        otherwise=$2
+        shift 2
+    fi
+    suite=$(this_suite)
     for tool in "$@"; do
-        command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
+        # bash's search takes a file that is not executable where it finds
+        # no other: the file must be executable too.
+        path=$(command -v "${tool%%:*}") && [[ -x $path ]] && continue
+        status=0
+        if [[ $tool == *:* ]]; then package=${tool#*:}; else package=$(package_of "$tool" "$suite") || status=$?; fi
+        case $status in
+        0)
+            missing+=("${tool%%:*} (Debian package $package)")
+            [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
+            ;;
+        1)
+            missing+=("${tool%%:*} (Debian $suite has no package of it)")
+            unpackaged=1
+            ;;
+        *) missing+=("${tool%%:*} (Debian package $package)") ;;
+        esac
     done
-    ((${#missing[@]} == 0)) || fail "needs ${missing[*]}; BUILDING.md and HACKING.md list each task's packages"
+    ((${#missing[@]} == 0)) && return
+    local message
+    message="needs $(printf '%s, ' "${missing[@]}")"
+    message="${message%, }, which this machine lacks."
+    ((${#packages[@]} == 0)) || message+=" Install: apt-get install --no-install-recommends ${packages[*]}."
+    ((unpackaged == 0)) || [[ -z $otherwise ]] || message+=" Without it: $otherwise."
+    fail "$message BUILDING.md and HACKING.md list each task's packages."
 }
 
 # need_git_clone: stops unless this is a git clone and git is installed.

@@ -28,7 +28,7 @@ program=$(realpath "$1") tracer=$(realpath "$2") file=$3 toolchain=$4
 cd "$(dirname "$0")/.."
 source tools/lib.sh
 source tools/cpus.sh
-need addr2line:binutils
+need addr2line
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -13,5 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# WINEDEBUG=-all keeps wine's own diagnostics off the program's standard error.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)
+# WINEDEBUG=-all keeps wine's own diagnostics off the program's standard
+# error; without TMPDIR, as Debian 13's wine 10.0 aborts wherever it is set.
+set(CMAKE_CROSSCOMPILING_EMULATOR env -u TMPDIR WINEDEBUG=-all wine)
