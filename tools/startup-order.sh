@@ -72,12 +72,15 @@ awk '!seen[$0]++' "${runs[@]}" | awk -v symbols="$work/symbols" '
     BEGIN {
         while ((getline line < symbols) > 0) {
             split(line, field, " ")
+            # An ifunc, or its resolver (strcmp_ifunc), which is there where
+            # the link has made the ifunc a plain symbol.
+            name = field[3]
+            if (field[2] ~ /^[tT]$/ && sub(/_ifunc$/, "", name)) field[2] = "i"
             if (field[2] == "i") {
                 # The variants of memcpy are __memcpy_*, of __memcpy_chk __memcpy_chk_*.
-                prefix[++prefixes] = (field[3] ~ /^__/ ? "" : "__") field[3] "_"
-            } else if (field[2] ~ /^[tTwW]$/) {
-                function_name[++functions] = field[3]
+                prefix[++prefixes] = (name ~ /^__/ ? "" : "__") name "_"
             }
+            if (field[2] ~ /^[tTwW]$/) function_name[++functions] = field[3]
         }
         # Each function belongs to the ifunc of the longest prefix it starts with.
         for (f = 1; f <= functions; ++f) {
