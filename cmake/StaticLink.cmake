@@ -46,9 +46,10 @@ function(guarded_demo_order_startup target options pie)
         VERBATIM)
     add_custom_target(${target}-traced-order DEPENDS "${order}")
     add_dependencies(${target} ${target}-traced-order)
-    # lld is told not to warn about a name it cannot place: one that is no
-    # section's own costs nothing.
-    target_link_options(${target} PRIVATE "LINKER:--symbol-ordering-file=${order}" "LINKER:--no-warn-symbol-ordering")
+    # The order names functions of the program linked from the same
+    # sources and options, so lld finds every one: a warning that it does
+    # not would say that the trace and the link disagree, and is kept.
+    target_link_options(${target} PRIVATE "LINKER:--symbol-ordering-file=${order}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order}")
     set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STARTUP_ORDER "${order}")
 endfunction()
@@ -86,7 +87,7 @@ function(guarded_demo_link_statically target)
         # the linker.
         set(probe_order "${PROJECT_BINARY_DIR}/CMakeFiles/guarded-demo-empty-order.txt")
         file(WRITE "${probe_order}" "")
-        set(probe_order_options "LINKER:--symbol-ordering-file=${probe_order}" "LINKER:--no-warn-symbol-ordering")
+        set(probe_order_options "LINKER:--symbol-ordering-file=${probe_order}")
         set(linker "")
         set(unordered "")
         set(orderable OFF)
