@@ -81,7 +81,8 @@ done
 # Where the figures come from: they depend on the machine and the toolchain.
 echo "$(date -u +%F), $(uname -m), $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
     "$(nproc) cores; $(sed -n 's/^PRETTY_NAME=//p' /etc/os-release | tr -d '"')"
-echo "toolchain: $(sed -n 's/^GUARDED_DEMO_TOOLCHAIN:INTERNAL=//p' build/release/CMakeCache.txt);" \
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/release/CMakeCache.txt)
+echo "toolchain: $("$compiler" --version | head -1);" \
     "$(ld.lld --version 2>/dev/null | head -1)"
 echo
 # Above the floor, not a multiple of it, and in the empty environment:

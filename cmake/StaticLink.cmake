@@ -15,41 +15,43 @@
 
 include(CheckLinkerFlag)
 
-# The start-up order's lists, one a toolchain: cmake/startup-order/KEY.txt.
-set(GUARDED_DEMO_STARTUP_ORDERS "${PROJECT_SOURCE_DIR}/cmake/startup-order")
-
-# The toolchain as a start-up order names the one it was traced with: what
-# sets the names of the functions a run executes, the compiler, its
-# version, the processor, the C++ library where it is not the compiler's
-# own, and the C library's version, these two from their own headers as
-# this compiler and its flags find them.
-function(guarded_demo_toolchain_key variable)
-    set(key "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_SYSTEM_PROCESSOR}")
-    if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
-        set(probe "${PROJECT_BINARY_DIR}/CMakeFiles/guarded-demo-libraries.cpp")
-        file(WRITE "${probe}" "#include <version>\n#include <features.h>\n")
-        separate_arguments(flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
-        execute_process(
-            COMMAND "${CMAKE_CXX_COMPILER}" ${flags} -std=c++20 -E -dM "${probe}"
-            OUTPUT_VARIABLE defines
-            ERROR_QUIET
-            RESULT_VARIABLE status)
-        if(NOT status EQUAL 0)
-            set(defines "")
-        endif()
-        if(defines MATCHES "#define _LIBCPP_VERSION ")
-            string(APPEND key " libc++")
-        elseif(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND defines MATCHES "#define __GLIBCXX__ ([0-9]+)")
-            string(APPEND key " libstdc++ ${CMAKE_MATCH_1}")
-        endif()
-        if(defines MATCHES "#define __GLIBC__ ([0-9]+)")
-            set(major "${CMAKE_MATCH_1}")
-            if(defines MATCHES "#define __GLIBC_MINOR__ ([0-9]+)")
-                string(APPEND key " glibc ${major}.${CMAKE_MATCH_1}")
-            endif()
-        endif()
+# guarded_demo_order_startup(PROGRAM OPTIONS PIE)
+#
+# Links PROGRAM in the order of its start-up: the build links the same
+# sources with the same link OPTIONS (position-independent where PIE is ON)
+# into PROGRAM-unordered, traces that with tools/startup-order.sh, and
+# links PROGRAM with lld's --symbol-ordering-file of the order it wrote,
+# startup-order.txt in the top of the build folder (HACKING.md, "The
+# start-up order"). The property GUARDED_DEMO_STARTUP_ORDER of PROGRAM
+# names that file, for the tests.
+function(guarded_demo_order_startup target options pie)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    add_executable(${target}-unordered EXCLUDE_FROM_ALL ${sources})
+    target_link_libraries(${target}-unordered PRIVATE ${links})
+    if(pie)
+        set_property(TARGET ${target}-unordered PROPERTY POSITION_INDEPENDENT_CODE ON)
     endif()
-    set(${variable} "${key}" PARENT_SCOPE)
+    target_link_options(${target}-unordered PRIVATE ${options})
+
+    set(order "${PROJECT_BINARY_DIR}/startup-order.txt")
+    set(tools "${PROJECT_SOURCE_DIR}/tools")
+    add_custom_command(
+        OUTPUT "${order}"
+        COMMAND bash "${tools}/startup-order.sh" "$<TARGET_FILE:${target}-unordered>"
+                "$<TARGET_FILE:guarded-demo-startup-trace>" "${order}"
+        DEPENDS ${target}-unordered guarded-demo-startup-trace "${tools}/startup-order.sh" "${tools}/cpus.sh"
+                "${tools}/lib.sh"
+        COMMENT "Tracing the start-up of ${target} for the order of its link"
+        VERBATIM)
+    add_custom_target(${target}-traced-order DEPENDS "${order}")
+    add_dependencies(${target} ${target}-traced-order)
+    # The order names functions of the program linked from the same
+    # sources and options, so lld finds every one: a warning that it does
+    # not would say that the trace and the link disagree, and is kept.
+    target_link_options(${target} PRIVATE "LINKER:--symbol-ordering-file=${order}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order}")
+    set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STARTUP_ORDER "${order}")
 endfunction()
 
 function(guarded_demo_link_statically target)
@@ -70,36 +72,22 @@ function(guarded_demo_link_statically target)
             set(chosen "-static (imports only Windows system DLLs)")
         endif()
     elseif(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
-        # lld lays out the functions one run executes side by side, in the
-        # order of the list traced with this toolchain
-        # (cmake/startup-order/KEY.txt, KEY from guarded_demo_toolchain_key),
-        # so that start-up touches a few pages of code instead of a few
-        # dozen. lld is chosen here only when the build has not named a
-        # linker of its own. Another toolchain's program runs other
-        # functions, so it is not laid out by another's list at all. lld is
-        # told not to warn about names it does not find: a list gone stale
-        # costs only the gain, and the test guarded-demo.startup-faults
-        # reports it. Where this toolchain has no list, configure says so,
-        # and tools/release stops.
-        guarded_demo_toolchain_key(toolchain)
-        string(REPLACE " " "-" order_name "${toolchain}")
-        set(order_file "${GUARDED_DEMO_STARTUP_ORDERS}/${order_name}.txt")
-        # A list written later, into the folder, reconfigures the build.
-        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                                                                       "${GUARDED_DEMO_STARTUP_ORDERS}")
-        set(order_options "LINKER:--symbol-ordering-file=${order_file}" "LINKER:--no-warn-symbol-ordering")
-        # A list is traced by running the program, so only where it runs:
-        # natively, on a processor the tracer knows.
+        # lld lays out the functions a run executes side by side, in the
+        # order that the build traces from the program it links (below), so
+        # that start-up touches a few pages of code instead of a few dozen.
+        # lld is chosen here only when the build has not named a linker of
+        # its own. The order is traced by running the program, so only
+        # where it runs, natively, on a processor the tracer knows: where
+        # CMakeLists.txt has the tracer.
         set(traceable OFF)
-        if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES
-                                                                               "^(x86_64|aarch64)$")
+        if(TARGET guarded-demo-startup-trace AND CMAKE_HOST_UNIX)
             set(traceable ON)
         endif()
-        # The probe needs a list to read, and this toolchain may have none
-        # yet: an empty one asks the same of the linker.
+        # The probe needs an order to read: an empty one asks the same of
+        # the linker.
         set(probe_order "${PROJECT_BINARY_DIR}/CMakeFiles/guarded-demo-empty-order.txt")
         file(WRITE "${probe_order}" "")
-        set(probe_order_options "LINKER:--symbol-ordering-file=${probe_order}" "LINKER:--no-warn-symbol-ordering")
+        set(probe_order_options "LINKER:--symbol-ordering-file=${probe_order}")
         set(linker "")
         set(unordered "")
         set(orderable OFF)
@@ -114,24 +102,13 @@ function(guarded_demo_link_statically target)
             else()
                 set(unordered "; lld cannot be run here, so the start-up functions are not laid out together")
             endif()
+        else()
+            set(unordered "; the start-up functions are not laid out together: the linker named cannot order them")
         endif()
-        # Empty, or the list this toolchain lacks where it could have one:
-        # tools/release reads it, and fails.
-        set(missing_order "")
-        file(RELATIVE_PATH shown_order "${PROJECT_SOURCE_DIR}" "${order_file}")
-        if(orderable AND NOT EXISTS "${order_file}" AND traceable)
-            set(missing_order "${order_file}")
-            string(CONCAT unordered "; the start-up functions are not laid out together: there is no ${shown_order} "
-                          "for this toolchain yet (HACKING.md, \"The start-up order\", makes one)")
-        elseif(orderable AND NOT EXISTS "${order_file}")
-            string(CONCAT unordered "; the start-up functions are not laid out together: there is no ${shown_order}, "
-                          "and a list is traced where the program runs natively")
+        if(orderable AND NOT traceable)
+            string(CONCAT unordered "; the start-up functions are not laid out together: their order is traced "
+                          "only where the program runs natively, on x86_64 or aarch64 Linux")
         endif()
-        set(GUARDED_DEMO_STARTUP_ORDER_MISSING "${missing_order}"
-            CACHE INTERNAL "The start-up order this toolchain has none of, where it could be traced")
-        set(GUARDED_DEMO_STARTUP_ORDER_FILE "${order_file}"
-            CACHE INTERNAL "The start-up order of this toolchain, where guarded-demo-startup-order writes it")
-        set(GUARDED_DEMO_TOOLCHAIN "${toolchain}" CACHE INTERNAL "The toolchain, as a start-up order names it")
         set(probe ${fatal} ${linker})
 
         # A static PIE needs position-independent objects; the probe compiles
@@ -152,38 +129,42 @@ function(guarded_demo_link_statically target)
         unset(CMAKE_REQUIRED_FLAGS)
         check_linker_flag(CXX "${probe};LINKER:--gc-sections" GUARDED_DEMO_LINKS_GC_SECTIONS_${probes})
 
+        # The link's options, for the program and, where it is ordered, for
+        # the same program linked without the order, whose run is traced.
+        set(options ${linker})
+        set(pie OFF)
         if(GUARDED_DEMO_LINKS_STATIC_PIE_${probes})
-            set_property(TARGET ${target} ${libraries} PROPERTY POSITION_INDEPENDENT_CODE ON)
-            target_link_options(${target} PRIVATE -static-pie)
+            set(pie ON)
+            list(APPEND options -static-pie)
             # Read by the packaging: lintian takes a static PIE for a shared
             # library.
             set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STATIC_PIE ON)
             set(chosen "static PIE")
             if(GUARDED_DEMO_LINKS_RELR_Z_${probes})
-                set(relr "LINKER:-z,pack-relative-relocs")
+                list(APPEND options "LINKER:-z,pack-relative-relocs")
+                string(APPEND chosen " with packed relative relocations")
             elseif(GUARDED_DEMO_LINKS_RELR_PACK_DYN_${probes})
-                set(relr "LINKER:--pack-dyn-relocs=relr")
-            endif()
-            if(relr)
-                target_link_options(${target} PRIVATE "${relr}")
+                list(APPEND options "LINKER:--pack-dyn-relocs=relr")
                 string(APPEND chosen " with packed relative relocations")
             endif()
         elseif(GUARDED_DEMO_LINKS_STATIC_${probes})
-            target_link_options(${target} PRIVATE -static)
+            list(APPEND options -static)
             set(chosen "plain -static (no static PIE here: the first throw registers and sorts every unwind table)")
         endif()
         if(chosen AND GUARDED_DEMO_LINKS_GC_SECTIONS_${probes})
-            target_link_options(${target} PRIVATE "LINKER:--gc-sections")
+            list(APPEND options "LINKER:--gc-sections")
             string(APPEND chosen ", unused sections dropped")
         endif()
+        if(pie)
+            set_property(TARGET ${target} ${libraries} PROPERTY POSITION_INDEPENDENT_CODE ON)
+        endif()
+        if(chosen)
+            target_link_options(${target} PRIVATE ${options})
+        endif()
         if(chosen AND orderable AND NOT unordered)
-            target_link_options(${target} PRIVATE ${linker} ${order_options})
-            set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order_file}")
-            # Read by the tests, which check that the order pays.
-            set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STARTUP_ORDER ON)
+            guarded_demo_order_startup(${target} "${options}" ${pie})
             string(APPEND chosen ", start-up functions laid out together by lld")
         elseif(chosen)
-            target_link_options(${target} PRIVATE ${linker})
             string(APPEND chosen "${unordered}")
         endif()
     endif()
