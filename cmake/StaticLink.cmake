@@ -15,6 +15,29 @@
 
 include(CheckLinkerFlag)
 
+# On MinGW every executable of this project is linked with -static, whether
+# or not GUARDED_DEMO_STATIC asks for it: libstdc++, libgcc and winpthread
+# are linked in, so that each .exe, the tests' too, imports only Windows'
+# own DLLs and runs from wherever it lies, natively or under wine, with no
+# runtime DLL to copy beside it or to install. A directory property of the
+# folder that includes this file: it reaches the executables of this
+# project and not those of a parent project that adds it.
+if(MINGW)
+    # Probed with the linker's warnings fatal, and keyed as the probes below.
+    set(CMAKE_REQUIRED_QUIET ON)
+    string(MD5 probes "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CXX_FLAGS}")
+    string(SUBSTRING "${probes}" 0 12 probes)
+    check_linker_flag(CXX "LINKER:--fatal-warnings;-static" GUARDED_DEMO_LINKS_STATIC_${probes})
+    unset(CMAKE_REQUIRED_QUIET)
+    if(NOT GUARDED_DEMO_LINKS_STATIC_${probes})
+        message(FATAL_ERROR " guarded-demo: this MinGW toolchain cannot link a program with -static, and its programs "
+                            "would then need the compiler's runtime DLLs beside them; install its static libraries "
+                            "(libstdc++, libgcc and winpthread)")
+    endif()
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-static>")
+    unset(probes)
+endif()
+
 # guarded_demo_order_startup(PROGRAM OPTIONS PIE)
 #
 # Links PROGRAM in the order of its start-up: the build links the same
@@ -66,11 +89,8 @@ function(guarded_demo_link_statically target)
     string(MD5 probes "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CXX_FLAGS}")
     string(SUBSTRING "${probes}" 0 12 probes)
     if(MINGW)
-        check_linker_flag(CXX "${fatal};-static" GUARDED_DEMO_LINKS_STATIC_${probes})
-        if(GUARDED_DEMO_LINKS_STATIC_${probes})
-            target_link_options(${target} PRIVATE -static)
-            set(chosen "-static (imports only Windows system DLLs)")
-        endif()
+        # Every MinGW executable has it already (above).
+        set(chosen "-static (imports only Windows system DLLs)")
     elseif(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
         # lld lays out the functions a run executes side by side, in the
         # order that the build traces from the program it links (below), so
@@ -170,8 +190,8 @@ function(guarded_demo_link_statically target)
     endif()
 
     if(chosen)
-        # Read by guarded_demo_copy_mingw_runtime: a static program needs no
-        # runtime DLLs beside it.
+        # Read by the tests, which check that it starts on its own, and by
+        # the packaging.
         set_property(TARGET ${target} PROPERTY GUARDED_DEMO_LINKED_STATICALLY ON)
         message(STATUS "guarded-demo: static link: ${chosen}")
     else()

@@ -1,8 +1,9 @@
-# Runs in CPack between staging the files and archiving them: every staged
-# folder gets mode 0755 and every staged file 0644, or 0755 where its owner
-# may run it. CMake creates install folders through the umask, so without
-# this a umask of 077 would reach the package.
-execute_process(COMMAND chmod -R u+rwX,go+rX,go-w "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" RESULT_VARIABLE failed)
-if(failed)
-    message(FATAL_ERROR "could not set the modes of the staged files in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
-endif()
+# Runs in CPack between staging the files and archiving them, and gives
+# every staged folder mode 0755. The folders were made with
+# CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS (CMakeLists.txt), but through
+# the umask, which CMake (3.25 and 3.31 alike) and CPack apply to every
+# folder they make: under a umask of 077 they would reach the package as
+# 0700. The files need nothing: install() gives them 0644, or 0755 to the
+# program, whatever the umask.
+file(CHMOD_RECURSE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

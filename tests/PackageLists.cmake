@@ -26,6 +26,7 @@ set(places
     HACKING.md "| `cmake --workflow --preset dev` |" 3 test-tools
     HACKING.md "| `.ci/lint` |" 3 lint
     HACKING.md "| `.ci/static-links` |" 3 static-links
+    HACKING.md "| `.ci/reproducible` |" 3 reproducible
     HACKING.md "| `.ci/fresh-root" 3 fresh-root)
 
 cmake_policy(VERSION 3.25)
