@@ -22,8 +22,16 @@
 #   build-testing-off  CMake's -DBUILD_TESTING=OFF alone: configure and build
 #                      must succeed without a warning, look for no GoogleTest
 #                      and register no test.
-# Exits with 77 (skipped) where Debian's GoogleTest source is missing, or
-# for offline where unshare cannot make a network namespace.
+#   package            the installed package, with the download forbidden:
+#                      configure takes it.
+#   source-folder      Debian's GoogleTest source, as
+#                      FETCHCONTENT_SOURCE_DIR_GOOGLETEST: configure takes it.
+# Each case checks the one line in which configure says which GoogleTest it
+# took (the package, the source folder or the download), or that it says
+# none where it takes none; where the package is not looked for, the
+# messages say so, and never that none was found.
+# Exits with 77 (skipped) where Debian's GoogleTest source or package is
+# missing, or for offline where unshare cannot make a network namespace.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
@@ -44,8 +52,10 @@ fail() {
 # configure ARGUMENT...: configures the project in $build, its output in
 # $log, under the command in $isolate if any.
 isolate=()
+case_arguments=()
 configure() {
     log=$work/configure.log
+    case_arguments=("$@")
     "${isolate[@]}" "$cmake" -S "$source" -B "$build" "${configure_arguments[@]}" "$@" >"$log" 2>&1
 }
 
@@ -66,6 +76,25 @@ stopped_with_the_message() {
 }
 # Not the installed package: only what the case hands to configure.
 no_package=-DFETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER
+not_looked_for="no package was looked for (FETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER)"
+
+# took WAY: configure said which GoogleTest it took in one line, and that
+# line begins with WAY; an empty WAY: it said it took none. Where the case
+# kept the package out, no line says that none was found.
+took() {
+    local lines
+    lines=$(grep -- "-- guarded-demo: GoogleTest: " "$log")
+    if [[ -z $1 ]]; then
+        [[ -z $lines ]] || fail "configure said it took a GoogleTest, though it took none: $lines"
+    else
+        [[ $(wc -l <<<"$lines") == 1 && $lines == "-- guarded-demo: GoogleTest: $1"* ]] ||
+            fail "configure did not say in one line that it took $1: $(cat "$log")"
+    fi
+    if [[ " ${configure_arguments[*]} ${case_arguments[*]} " == *" $no_package "* ]] &&
+        tr -s ' \n' '  ' <"$log" | grep -qiE "(package|none) (was )?found|found no"; then
+        fail "configure said no package was found, though it looked for none: $(cat "$log")"
+    fi
+}
 
 # An archive of Debian's GoogleTest source, laid out as a release archive
 # is (one folder holding the tree), and its SHA-256.
@@ -83,6 +112,7 @@ download)
     make_archive
     configure "$no_package" "-DGUARDED_DEMO_GOOGLETEST_URL=file://$archive" "-DGUARDED_DEMO_GOOGLETEST_SHA256=$hash" ||
         fail "configure failed: $(cat "$log")"
+    took "downloading file://$archive, as $not_looked_for."
     [[ -f $build/_deps/googletest-src/CMakeLists.txt ]] || fail "GoogleTest was not fetched into _deps: $(cat "$log")"
     "$cmake" --build "$build" --target guarded-demo-tests --parallel >"$work/build.log" 2>&1 ||
         fail "build failed: $(cat "$work/build.log")"
@@ -97,6 +127,7 @@ wrong-hash)
         fail "configure accepted an archive whose SHA-256 is not $wrong"
     fi
     grep -q "not GUARDED_DEMO_GOOGLETEST_SHA256" "$log" || fail "configure failed, but not for the hash: $(cat "$log")"
+    took "downloading file://$archive, as $not_looked_for."
     stopped_with_the_message
     echo "$case_name: configure stops with the message about the hash"
     ;;
@@ -105,7 +136,9 @@ disconnected)
         fail "configure succeeded without GoogleTest"
     fi
     stopped_with_the_message
-    echo "$case_name: configure stops with the one message about GoogleTest"
+    took ""
+    tr -s ' \n' '  ' <"$log" | grep -qF "$not_looked_for" || fail "the message does not say that no package was looked for: $(cat "$log")"
+    echo "$case_name: configure stops with the one message about GoogleTest, which says no package was looked for"
     ;;
 offline)
     need_namespace n "to be without a network"
@@ -119,6 +152,7 @@ offline)
     ((took <= 30)) || fail "configure took $took s to give up without a network"
     stopped_with_the_message
     url=$(sed -n 's/^GUARDED_DEMO_GOOGLETEST_URL:STRING=//p' "$build/CMakeCache.txt")
+    took "downloading $url, as $not_looked_for."
     said=$(grep -n -m 1 -F -- "downloading $url" "$log") || fail "configure did not say what it downloads: $(cat "$log")"
     error=$(grep -n -m 1 "CMake Error" "$log")
     ((${said%%:*} < ${error%%:*})) || fail "configure named the download only after it failed: $(cat "$log")"
@@ -129,9 +163,32 @@ build-testing-off)
     "$cmake" --build "$build" --parallel >>"$log" 2>&1 || fail "build failed: $(cat "$log")"
     if grep -i "warning" "$log" >&2; then fail "configure or build warned"; fi
     if grep -E "^(GTest|googletest)[_A-Za-z]*:" "$build/CMakeCache.txt" >&2; then fail "GoogleTest was looked for"; fi
+    took ""
     [[ ! -e $build/CTestTestfile.cmake ]] || fail "tests were registered"
     [[ -x $build/guarded-demo || -x $build/guarded-demo.exe ]] || fail "the program was not built"
     echo "$case_name: no warning, no GoogleTest looked for, no test registered; the program is built"
+    ;;
+package)
+    # No download to fall back on: without the package, configure stops.
+    if ! configure -DFETCHCONTENT_FULLY_DISCONNECTED=ON; then
+        grep -q "guarded-demo: the tests need GoogleTest, and no package was found" "$log" ||
+            fail "configure failed, but not for want of the package: $(cat "$log")"
+        skip "needs the GoogleTest package for this build (apt-get install libgtest-dev)"
+    fi
+    package=$(sed -n 's/^GTest_DIR:PATH=//p' "$build/CMakeCache.txt")
+    [[ -f $package/GTestConfigVersion.cmake ]] || fail "no GTest_DIR with a version file in the cache: $package"
+    version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$package/GTestConfigVersion.cmake")
+    took "the package GTest $version ($package)"
+    echo "$case_name: configure says it took the package GTest $version ($package)"
+    ;;
+source-folder)
+    [[ -f /usr/src/googletest/CMakeLists.txt ]] ||
+        skip "needs Debian's GoogleTest source in /usr/src/googletest (apt-get install googletest)"
+    configure -DFETCHCONTENT_FULLY_DISCONNECTED=ON -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=/usr/src/googletest ||
+        fail "configure failed: $(cat "$log")"
+    version=$(sed -n 's/^set(GOOGLETEST_VERSION \(.*\))$/\1/p' /usr/src/googletest/CMakeLists.txt)
+    took "the source folder /usr/src/googletest (GoogleTest $version), built here"
+    echo "$case_name: configure says it took the source folder /usr/src/googletest (GoogleTest $version)"
     ;;
 *)
     fail "unknown case"

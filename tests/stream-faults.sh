@@ -11,7 +11,9 @@
 #     REASON", naming the first failure; what did get through must be a
 #     prefix of EXPECTED;
 #   - where a signal's default action ends it (a pipe whose reader has gone,
-#     a file-size limit), die of that signal, with nothing on standard error.
+#     a file-size limit), die of that signal, with nothing on standard error;
+#   - where memory is too short (memory-limits), fail in a way that says so:
+#     see that case.
 # For stdout-reader-gone-after-72, PROGRAM is the program behind the helper
 # short-reader, which puts its standard output on such a pipe and passes on
 # what the reader took.
@@ -124,6 +126,46 @@ run_with_failing_close() {
     shift
     run_traced "$out" -e "inject=close:error=$errno" "$@"
     grep -q "close(1) .*(INJECTED)" "$work/strace" || fail "standard output was not closed: $(cat "$work/strace")"
+}
+
+# limited_run RESOURCE BYTES: runs the program with prlimit's limit RESOURCE
+# (as, data) at BYTES, and no core file; its outcome must be one that the
+# README's exit status names (below, at memory-limits).
+limited_run() {
+    # The braces take the shell's own line about a killed child.
+    { timeout "$limit" prlimit --core=0 "--$1=$2" -- "${program[@]}" >"$out" 2>"$err"; } 2>/dev/null
+    status=$?
+    outcomes[status]=$((${outcomes[status]:-0} + 1))
+    local at="under --$1=$2" line
+    case $status in
+    0)
+        cmp -s "$out" "$expected" || fail "$at: exit status 0, and standard output differs from $expected"
+        [[ ! -s $err ]] || fail "$at: exit status 0, and standard error has: $(cat "$err")"
+        ;;
+    1)
+        line=$(cat "$err")
+        [[ $line == "guarded-demo: write error: "?* && $(wc -l <"$err") -eq 1 ]] ||
+            fail "$at: exit status 1 without the one line of a write error: $line"
+        cmp -s "$out" <(head -c "$(wc -c <"$out")" "$expected") || fail "$at: what got through is not the start of $expected"
+        ;;
+    127)
+        # glibc's start-up, or the dynamic loader's, before main.
+        [[ ! -s $out ]] || fail "$at: exit status 127 after output"
+        ;;
+    $((128 + $(kill -l ABRT))))
+        # The C++ runtime cannot allocate what a throw needs, and terminates.
+        cmp -s "$out" <(head -c "$(wc -c <"$out")" "$expected") || fail "$at: what got through is not the start of $expected"
+        ;;
+    $((128 + $(kill -l SEGV))))
+        # The kernel's exec, which cannot map the program and kills it, or
+        # glibc 2.36's static start-up, whose fatal error (no memory for
+        # its library path) dies so: before main, and silent.
+        [[ ! -s $out && ! -s $err ]] || fail "$at: SIGSEGV after output: $(cat "$err")"
+        ;;
+    *)
+        fail "$at: exit status $status: $(cat "$err")"
+        ;;
+    esac
 }
 
 need timeout
@@ -262,6 +304,37 @@ stdout-file-size-limit | stdout-file-size-limit-sigxfsz-ignored)
         expect_signal XFSZ
         expect_prefix 100
     fi
+    ;;
+memory-limits)
+    # Too little memory for the program to start, or to throw: each outcome
+    # is status 0 with the whole report and a quiet standard error; status 1
+    # with the one line of a write error; status 127, before any output, from
+    # glibc's start-up ("Fatal glibc error: Cannot allocate TLS block") or the
+    # dynamic loader; death by SIGABRT, with a part of the report at most; or
+    # death by SIGSEGV, silent and before any output. Never status 0 with
+    # less than the whole report. For each limit, the least one at which the
+    # program runs through, found by bisection to a page, and every page of
+    # the 64 below it, where a failure comes closest to the end of the run.
+    need prlimit
+    prlimit --core=0 true 2>/dev/null || skip "prlimit cannot set limits here"
+    page=4096
+    for resource in as data; do
+        outcomes=()
+        low=$page high=$((1 << 28))
+        limited_run "$resource" "$high"
+        ((status == 0)) || fail "--$resource=$high: exit status $status; the sweep needs a limit the program runs under"
+        while ((high - low > page)); do
+            middle=$(((low + high) / 2 / page * page))
+            limited_run "$resource" "$middle"
+            if ((status == 0)); then high=$middle; else low=$middle; fi
+        done
+        for ((bytes = high - 64 * page; bytes < high; bytes += page)); do
+            ((bytes > 0)) && limited_run "$resource" "$bytes"
+        done
+        tally=
+        for status in "${!outcomes[@]}"; do tally+=" status $status: ${outcomes[$status]},"; done
+        echo "$case_name: --$resource: the program runs through from $high bytes;${tally%,}"
+    done
     ;;
 empty-environment)
     timeout "$limit" env -i "${program[@]}" >"$out" 2>"$err"
