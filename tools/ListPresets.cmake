@@ -11,17 +11,52 @@
 # toolchain file of its own, that is for every target other than the build
 # machine's own g++:
 #
-#   PRESET|TOOLCHAIN FILE|SYSTEM|PROCESSOR|EMULATOR|GOOGLETEST SOURCE
+#   PRESET|TOOLCHAIN FILE|SYSTEM|PROCESSOR|EMULATOR|GOOGLETEST SOURCE|TARGET
 #
 # SYSTEM and PROCESSOR are the toolchain's CMAKE_SYSTEM_NAME and
 # CMAKE_SYSTEM_PROCESSOR (empty for a native one), EMULATOR its
 # CMAKE_CROSSCOMPILING_EMULATOR with spaces between the words (empty where
 # the programs run natively), and GOOGLETEST SOURCE the preset's
-# FETCHCONTENT_SOURCE_DIR_GOOGLETEST, its own or inherited (empty if none).
+# FETCHCONTENT_SOURCE_DIR_GOOGLETEST, its own or inherited (empty if none),
+# and TARGET its GUARDED_DEMO_TARGET, its row of cmake/targets.txt (empty
+# for a preset of no row's).
+#
+# The presets are those of CMakePresets.json and of the files it includes.
 
+cmake_policy(VERSION 3.25)
 get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-file(READ "${source_dir}/CMakePresets.json" presets)
 set(what "${CMAKE_ARGV3}")
+
+# CMakePresets.json and every file it includes, each once, in the order
+# CMake reads them: a file, then its includes (named relative to it).
+set(preset_files "")
+function(read_presets file)
+    if(file IN_LIST preset_files)
+        return()
+    endif()
+    set(files ${preset_files} "${file}")
+    file(READ "${file}" json)
+    get_filename_component(folder "${file}" DIRECTORY)
+    string(JSON count ERROR_VARIABLE none LENGTH "${json}" include)
+    if(NOT none AND count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(index RANGE ${last})
+            string(JSON included GET "${json}" include ${index})
+            set(preset_files ${files})
+            read_presets("${folder}/${included}")
+            set(files ${preset_files})
+        endforeach()
+    endif()
+    set(preset_files ${files} PARENT_SCOPE)
+endfunction()
+read_presets("${source_dir}/CMakePresets.json")
+set(presets_of_files "")
+foreach(file IN LISTS preset_files)
+    file(READ "${file}" json)
+    # A list of JSON texts: their ";" kept apart from the list's.
+    string(REPLACE ";" "\\;" json "${json}")
+    list(APPEND presets_of_files "${json}")
+endforeach()
 
 # message() writes to standard error; this is the script's output.
 function(print line)
@@ -32,29 +67,39 @@ endfunction()
 # workflowPresets), in the file's order, in `result`.
 function(visible_presets kind result)
     set(names "")
-    string(JSON count LENGTH "${presets}" ${kind})
-    math(EXPR last "${count} - 1")
-    foreach(index RANGE ${last})
-        string(JSON hidden ERROR_VARIABLE no_hidden GET "${presets}" ${kind} ${index} hidden)
-        if(no_hidden OR NOT hidden)
-            string(JSON name GET "${presets}" ${kind} ${index} name)
-            list(APPEND names "${name}")
+    foreach(presets IN LISTS presets_of_files)
+        string(JSON count ERROR_VARIABLE none LENGTH "${presets}" ${kind})
+        if(none OR count EQUAL 0)
+            continue()
         endif()
+        math(EXPR last "${count} - 1")
+        foreach(index RANGE ${last})
+            string(JSON hidden ERROR_VARIABLE no_hidden GET "${presets}" ${kind} ${index} hidden)
+            if(no_hidden OR NOT hidden)
+                string(JSON name GET "${presets}" ${kind} ${index} name)
+                list(APPEND names "${name}")
+            endif()
+        endforeach()
     endforeach()
     set(${result} "${names}" PARENT_SCOPE)
 endfunction()
 
 # The configure preset called NAME, hidden or not, as JSON, in `result`.
 function(configure_preset name result)
-    string(JSON count LENGTH "${presets}" configurePresets)
-    math(EXPR last "${count} - 1")
-    foreach(index RANGE ${last})
-        string(JSON preset GET "${presets}" configurePresets ${index})
-        string(JSON preset_name GET "${preset}" name)
-        if(preset_name STREQUAL name)
-            set(${result} "${preset}" PARENT_SCOPE)
-            return()
+    foreach(presets IN LISTS presets_of_files)
+        string(JSON count ERROR_VARIABLE none LENGTH "${presets}" configurePresets)
+        if(none OR count EQUAL 0)
+            continue()
         endif()
+        math(EXPR last "${count} - 1")
+        foreach(index RANGE ${last})
+            string(JSON preset GET "${presets}" configurePresets ${index})
+            string(JSON preset_name GET "${preset}" name)
+            if(preset_name STREQUAL name)
+                set(${result} "${preset}" PARENT_SCOPE)
+                return()
+            endif()
+        endforeach()
     endforeach()
     message(FATAL_ERROR "no configure preset ${name}")
 endfunction()
@@ -96,6 +141,9 @@ endfunction()
 
 function(print_target preset toolchain)
     string(JSON name GET "${preset}" name)
+    # The row of cmake/targets.txt that the preset names, which its
+    # toolchain file reads.
+    preset_cache_variable("${preset}" GUARDED_DEMO_TARGET GUARDED_DEMO_TARGET)
     include("${toolchain}")
     set(emulator "")
     if(DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
@@ -111,7 +159,7 @@ function(print_target preset toolchain)
     endif()
     preset_cache_variable("${preset}" FETCHCONTENT_SOURCE_DIR_GOOGLETEST googletest)
     file(RELATIVE_PATH relative "${source_dir}" "${toolchain}")
-    print("${name}|${relative}|${system}|${processor}|${emulator}|${googletest}")
+    print("${name}|${relative}|${system}|${processor}|${emulator}|${googletest}|${GUARDED_DEMO_TARGET}")
 endfunction()
 
 if(what STREQUAL "configure" OR what STREQUAL "workflows")
