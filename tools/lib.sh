@@ -19,10 +19,23 @@ fail() {
 package_of() {
     awk -v command="$1" -v suite="${2-$(this_suite)}" '
         $1 == "suites:" { for (i = 2; i <= NF; i++) known[$i] = 1 }
-        $1 == "command" {
+        # The first line that names the command wins; a * in a name stands
+        # for any text, and in the packages for the text it stood for.
+        $1 == "command" && packages == "" {
             split($0, half, ": ")
             n = split(half[1], names, " ")
-            for (i = 2; i <= n; i++) if (names[i] == command) packages = half[2]
+            for (i = 2; i <= n && packages == ""; i++) {
+                if (names[i] == command) packages = half[2]
+                else if (index(names[i], "*")) {
+                    split(names[i], side, "*")
+                    if (length(command) > length(side[1]) + length(side[2]) &&
+                        substr(command, 1, length(side[1])) == side[1] &&
+                        substr(command, length(command) - length(side[2]) + 1) == side[2]) {
+                        packages = half[2]
+                        gsub(/\*/, substr(command, length(side[1]) + 1, length(command) - length(side[1]) - length(side[2])), packages)
+                    }
+                }
+            }
         }
         END {
             if (packages == "") { print command; exit 0 }
@@ -122,13 +135,20 @@ this_suite() {
 }
 
 # suite_packages SUITE [TASK...]: the Debian packages of every TASK of
-# tools/packages.txt (default: every task) on SUITE, one a line, each once.
-# Fails for a suite the list does not know, whose names it cannot tell.
+# tools/packages.txt (default: every task) on SUITE, one a line, each once;
+# with the task cross, the cross compiler of each target of
+# cmake/targets.txt on SUITE too (target_compilers). Fails for a suite the
+# list does not know, whose names it cannot tell.
 suite_packages() {
     local suite=$1 list=tools/packages.txt known
     shift
     known=$(sed -n 's/^suites: //p' "$list")
     [[ -n $suite && " $known " == *" $suite "* ]] || fail "$list names the packages of $known, not of ${suite:-this system}"
+    if (($# == 0)) || [[ " $* " == *" cross "* ]]; then
+        local compilers
+        compilers=$(target_compilers "$suite") || exit 1
+        printf '%s\n' "$compilers"
+    fi
     awk -v suite="$suite" -v tasks=" $* " '
         /^#/ || !/^[a-z0-9-]+:/ { next }
         { task = substr($1, 1, length($1) - 1) }
@@ -143,6 +163,55 @@ suite_packages() {
                 if (!(name in seen)) { seen[name] = 1; print name }
             }
         }' "$list"
+}
+
+# target_rows: the rows of cmake/targets.txt, the table of the release's
+# targets, one a line: PRESET|NAME|ARCH|SUITES|QEMU|TOOLCHAIN, the keys the
+# row does not set empty (SUITES, comma-separated, empty for every suite).
+# The shell's reader of the table; CMake's is cmake/Targets.cmake.
+target_rows() {
+    awk '
+        /^#/ || NF == 0 { next }
+        {
+            delete key
+            for (i = 4; i <= NF; i++) {
+                if (split($i, part, "=") != 2 || part[1] !~ /^(suites|qemu|toolchain)$/) {
+                    print "cmake/targets.txt: the row of " $1 " has \"" $i "\", which is no key of the table" > "/dev/stderr"
+                    exit 1
+                }
+                key[part[1]] = part[2]
+            }
+            print $1 "|" $2 "|" $3 "|" key["suites"] "|" key["qemu"] "|" key["toolchain"]
+        }' cmake/targets.txt
+}
+
+# target_on_suite PRESET [SUITE]: whether SUITE (default: this system's)
+# packages the compiler of the target PRESET, as its row says; true for a
+# preset that is no target's.
+target_on_suite() {
+    local suite=${2-$(this_suite)} preset _ suites
+    while IFS='|' read -r preset _ _ suites _; do
+        [[ $preset == "$1" ]] || continue
+        [[ -z $suites || ,$suites, == *",$suite,"* ]]
+        return
+    done < <(target_rows)
+    return 0
+}
+
+# target_compilers SUITE: the Debian package of the cross compiler of every
+# other Linux target of cmake/targets.txt that SUITE packages, one a line:
+# g++-TRIPLET, its GNU triplet from dpkg-architecture.
+target_compilers() {
+    local suite=$1 preset arch suites toolchain triplet rows
+    command -v dpkg-architecture >/dev/null ||
+        fail "needs dpkg-architecture (Debian package dpkg-dev), which names each target's cross compiler. Install: apt-get install --no-install-recommends dpkg-dev."
+    rows=$(target_rows) || fail "cmake/targets.txt cannot be read"
+    while IFS='|' read -r preset _ arch suites _ toolchain; do
+        [[ $preset != - && $arch != - && -z $toolchain ]] || continue
+        [[ -z $suites || ,$suites, == *",$suite,"* ]] || continue
+        triplet=$(dpkg-architecture -A "$arch" -q DEB_TARGET_GNU_TYPE) || fail "dpkg-architecture knows no $arch"
+        echo "g++-$triplet"
+    done <<<"$rows"
 }
 
 # list_presets KIND [CMAKE]: tools/ListPresets.cmake's list of KIND, run by
