@@ -20,7 +20,7 @@ set(places
     BUILDING.md "| the Debian package |" 2 package
     BUILDING.md "| clang++ |" 2 clang
     BUILDING.md "| clang++ over libc++ |" 2 libcxx
-    BUILDING.md "| aarch64, armhf, s390x Linux |" 2 cross
+    BUILDING.md "| another Linux target |" 2 cross
     BUILDING.md "| 64-bit Windows |" 2 windows
     BUILDING.md "| a release of every target |" 2 release-all
     HACKING.md "| `cmake --workflow --preset dev` |" 3 test-tools
@@ -54,7 +54,9 @@ foreach(line IN LISTS command_lines)
     string(REGEX REPLACE "@[a-z,]+" "" names "${names}")
     separate_arguments(names UNIX_COMMAND "${names}")
     foreach(name IN LISTS names)
-        if(NOT name IN_LIST every_task_package)
+        # g++-* stands for the targets' compilers, which TargetDocs.cmake
+        # checks against the docs.
+        if(NOT name MATCHES "\\*" AND NOT name IN_LIST every_task_package)
             message(SEND_ERROR "tools/packages.txt: \"${line}\" names ${name}, which no task installs")
         endif()
     endforeach()

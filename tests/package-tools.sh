@@ -16,9 +16,15 @@
 #                   probes, which take seconds on a busy machine)
 #   cross-compiler  the aarch64 preset's g++, which CMake would look for
 #                   itself and name no package
+#   target-compiler the loong64 preset's g++, which only some suites
+#                   package (cmake/targets.txt): on the others the line
+#                   says that the suite has none, and where it is built
+#   dpkg-architecture
+#                   what names the aarch64 preset's triplet
 #   relative-toolchain
-#                   the s390x g++, of the release preset with a toolchain
-#                   file given by a relative name, as tools/release gives it
+#                   the s390x g++, of the release preset with the shared
+#                   Linux toolchain file given by a relative name, as
+#                   tools/release gives it
 #   clang           the clang preset's clang++ (CMAKE_CXX_COMPILER), the same
 #   mingw           the windows preset's MinGW g++, the same
 #   qemu            the aarch64 preset's emulator, which only the tests run
@@ -49,7 +55,9 @@ gtest=/usr/src/googletest/CMakeLists.txt
 cases=(
     "file|--preset package|file|file||"
     "cross-compiler|--preset aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++||5000"
-    "relative-toolchain|--preset release --toolchain cmake/toolchains/s390x.cmake|s390x-linux-gnu-g++|s390x-linux-gnu-g++||5000"
+    "target-compiler|--preset loong64|loongarch64-linux-gnu-g++|loongarch64-linux-gnu-g++||5000"
+    "dpkg-architecture|--preset aarch64|dpkg-architecture|dpkg-architecture||5000"
+    "relative-toolchain|--preset release --toolchain cmake/toolchains/linux-cross.cmake -DGUARDED_DEMO_TARGET=s390x|s390x-linux-gnu-g++|s390x-linux-gnu-g++||5000"
     "clang|--preset clang|clang++|clang++||5000"
     "mingw|--preset windows|x86_64-w64-mingw32-g++-posix|x86_64-w64-mingw32-g++-posix||5000"
     "qemu|--preset aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ $gtest|5000"
@@ -95,6 +103,13 @@ case $status in
 1) words=("$named (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF") ;;
 *) words=("$named (Debian package $package)") ;;
 esac
+# A target's compiler where its row leaves this suite out: none to install.
+if [[ $configure == "--preset "* ]]; then
+    preset=${configure#--preset }
+    if ! "${lib[@]}" target_on_suite "${preset%% *}" "$suite"; then
+        words=("$named (Debian $suite has no package of it)" "as cmake/targets.txt says")
+    fi
+fi
 
 if [[ $configure == - ]]; then
     run=(env "WINEPREFIX=$work/prefix" bash "$source/tools/wine-prefix")
