@@ -16,9 +16,10 @@
 #                   probes, which take seconds on a busy machine)
 #   cross-compiler  the aarch64 preset's g++, which CMake would look for
 #                   itself and name no package
-#   target-compiler the loong64 preset's g++, which only some suites
-#                   package (cmake/targets.txt): on the others the line
-#                   says that the suite has none, and where it is built
+#   target-compiler the g++ of a target of cmake/targets.txt that only
+#                   some suites package, one this suite does not where
+#                   there is one: there the line says that the suite has
+#                   none, and where it is built
 #   dpkg-architecture
 #                   what names the aarch64 preset's triplet
 #   relative-toolchain
@@ -52,10 +53,23 @@ fail() {
 # THERE FIRST (commands, or paths)|BOUND IN MS (none if empty); CONFIGURE
 # ARGUMENTS - is tools/wine-prefix.
 gtest=/usr/src/googletest/CMakeLists.txt
+# shellcheck disable=SC2016 # for the inner shell to expand
+lib=(bash -c 'cd "$1" && source tools/lib.sh && shift && "$@"' bash "$source")
+partial=- partial_compiler=-
+if [[ $case_name == target-compiler ]]; then
+    need dpkg-architecture
+    # The first that this suite leaves out, else the first of some suites.
+    IFS='|' read -r partial _ arch _ < <("${lib[@]}" target_rows | awk -F'|' -v suite="$("${lib[@]}" this_suite)" '
+        $4 != "" && index("," $4 ",", "," suite ",") == 0 { print; found = 1; exit }
+        $4 != "" && first == "" { first = $0 }
+        END { if (!found && first != "") print first }')
+    [[ -n $partial ]] || skip "no target of cmake/targets.txt is for some suites only"
+    partial_compiler=$(dpkg-architecture -A "$arch" -q DEB_TARGET_GNU_TYPE)-g++
+fi
 cases=(
     "file|--preset package|file|file||"
     "cross-compiler|--preset aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++||5000"
-    "target-compiler|--preset loong64|loongarch64-linux-gnu-g++|loongarch64-linux-gnu-g++||5000"
+    "target-compiler|--preset $partial|$partial_compiler|$partial_compiler||5000"
     "dpkg-architecture|--preset aarch64|dpkg-architecture|dpkg-architecture||5000"
     "relative-toolchain|--preset release --toolchain cmake/toolchains/linux-cross.cmake -DGUARDED_DEMO_TARGET=s390x|s390x-linux-gnu-g++|s390x-linux-gnu-g++||5000"
     "clang|--preset clang|clang++|clang++||5000"
@@ -93,8 +107,6 @@ if ((${#paths[@]})); then
 fi
 
 # The package this suite calls it by, as the one list says, or none.
-# shellcheck disable=SC2016 # for the inner shell to expand
-lib=(bash -c 'cd "$1" && source tools/lib.sh && shift && "$@"' bash "$source")
 suite=$("${lib[@]}" this_suite)
 status=0
 package=$("${lib[@]}" package_of "$named" "$suite") || status=$?

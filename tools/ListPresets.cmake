@@ -1,4 +1,4 @@
-# cmake -P tools/ListPresets.cmake configure|targets|workflows
+# cmake -P tools/ListPresets.cmake configure|targets|workflows|cross
 #
 # Reads CMakePresets.json, so that the scripts that loop over presets need
 # no copy of them and parse no human output.
@@ -6,6 +6,11 @@
 # configure: the name of every visible configure preset, one a line.
 #
 # workflows: the name of every workflow preset, one a line.
+#
+# cross: the preset of every Linux target of cmake/targets.txt other than
+# the build machine's whose cross compiler this suite packages, one a line;
+# for each that it leaves out, a line on standard error that names the
+# suite.
 #
 # targets: one line for each visible configure preset that builds with a
 # toolchain file of its own, that is for every target other than the build
@@ -181,6 +186,25 @@ elseif(what STREQUAL "targets")
             print_target("${preset}" "${toolchain}")
         endif()
     endforeach()
+elseif(what STREQUAL "cross")
+    include("${source_dir}/cmake/Targets.cmake")
+    include("${source_dir}/cmake/RequirePrograms.cmake")
+    guarded_demo_suite(suite)
+    guarded_demo_target_rows(rows)
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" words "${row}")
+        list(GET words 0 name)
+        guarded_demo_target(PRESET "${name}" target)
+        if(name STREQUAL "-" OR target_TOOLCHAIN)
+            continue()
+        endif()
+        if(target_SUITES AND NOT suite IN_LIST target_SUITES)
+            list(JOIN target_SUITES ", " suites)
+            message("${name}: left out: Debian ${suite} packages no compiler for it (cmake/targets.txt: ${suites})")
+        else()
+            print("${name}")
+        endif()
+    endforeach()
 else()
-    message(FATAL_ERROR "usage: cmake -P tools/ListPresets.cmake configure|targets|workflows")
+    message(FATAL_ERROR "usage: cmake -P tools/ListPresets.cmake configure|targets|workflows|cross")
 endif()
