@@ -96,8 +96,12 @@ function(guarded_demo_link_statically target)
         # order that the build traces from the program it links (below), so
         # that start-up touches a few pages of code instead of a few dozen.
         # lld is chosen here only when the build has not named a linker of
-        # its own. The order is traced by running the program, so only
-        # where it runs, natively, on a processor the tracer knows: where
+        # its own, and only for that: where the order cannot be traced, the
+        # toolchain's own linker links, whose static links every target's
+        # C library is made for (lld 19, Debian 13's, links a loongarch64
+        # static PIE that dies at start-up, before its first system call).
+        # The order is traced by running the program, so only where it
+        # runs, natively, on a processor the tracer knows: where
         # CMakeLists.txt has the tracer.
         set(traceable OFF)
         if(TARGET guarded-demo-startup-trace AND CMAKE_HOST_UNIX)
@@ -114,6 +118,8 @@ function(guarded_demo_link_statically target)
         if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
             check_linker_flag(CXX "${fatal};${probe_order_options}" GUARDED_DEMO_LINKS_ORDERED_${probes})
             set(orderable ${GUARDED_DEMO_LINKS_ORDERED_${probes}})
+        elseif(NOT traceable)
+            # Set below: the order is traced only where the program runs.
         elseif(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")
             check_linker_flag(CXX "${fatal};-fuse-ld=lld;${probe_order_options}" GUARDED_DEMO_LINKS_ORDERED_${probes})
             set(orderable ${GUARDED_DEMO_LINKS_ORDERED_${probes}})
@@ -125,7 +131,7 @@ function(guarded_demo_link_statically target)
         else()
             set(unordered "; the start-up functions are not laid out together: the linker named cannot order them")
         endif()
-        if(orderable AND NOT traceable)
+        if(NOT traceable)
             string(CONCAT unordered "; the start-up functions are not laid out together: their order is traced "
                           "only where the program runs natively, on x86_64 or aarch64 Linux")
         endif()
