@@ -33,6 +33,9 @@ trap 'rm -rf "$work"' EXIT
 out=$work/out
 err=$work/err
 : >"$out"
+# Each run's bound, in seconds; and 5 s more before timeout kills what
+# outlives its SIGTERM: strace, tracing an emulator that retries a write
+# the case makes take nothing (qemu 10.0's own message of a crash), did.
 limit=10
 
 fail() {
@@ -46,7 +49,8 @@ need_env_signals() {
         skip "needs env --default-signal and --ignore-signal (GNU coreutils 8.31)"
 }
 
-# The exit status must be the given one (timeout gives 124 on a hang).
+# The exit status must be the given one (timeout gives 124 on a hang, 137
+# where it had to kill).
 expect_status() {
     ((status == $1)) || fail "exit status $status, expected $1"
 }
@@ -106,7 +110,7 @@ run_traced() {
     need_strace
     # -P names a file the program writes to, not one this line reads.
     # shellcheck disable=SC2094
-    timeout "$limit" strace -f -qq -o "$work/strace" -P "$file" -e trace=close,write "$@" "${program[@]}" \
+    timeout -k 5 "$limit" strace -f -qq -o "$work/strace" -P "$file" -e trace=close,write "$@" "${program[@]}" \
         >"$out" 2>"$err"
     status=$?
 }
@@ -133,7 +137,7 @@ run_with_failing_close() {
 # README's exit status names (below, at memory-limits).
 limited_run() {
     # The braces take the shell's own line about a killed child.
-    { timeout "$limit" prlimit --core=0 "--$1=$2" -- "${program[@]}" >"$out" 2>"$err"; } 2>/dev/null
+    { timeout -k 5 "$limit" prlimit --core=0 "--$1=$2" -- "${program[@]}" >"$out" 2>"$err"; } 2>/dev/null
     status=$?
     outcomes[status]=$((${outcomes[status]:-0} + 1))
     local at="under --$1=$2" line
@@ -171,26 +175,26 @@ limited_run() {
 need timeout
 case $case_name in
 stdout-closed)
-    timeout "$limit" "${program[@]}" >&- 2>"$err"
+    timeout -k 5 "$limit" "${program[@]}" >&- 2>"$err"
     status=$?
     expect_write_error "Bad file descriptor"
     ;;
 stdout-read-only)
     : >"$work/read-only"
-    timeout "$limit" "${program[@]}" 1<"$work/read-only" 2>"$err"
+    timeout -k 5 "$limit" "${program[@]}" 1<"$work/read-only" 2>"$err"
     status=$?
     expect_write_error "Bad file descriptor"
     ;;
 stdout-full)
     [[ -c /dev/full ]] || skip "needs /dev/full"
-    timeout "$limit" "${program[@]}" >/dev/full 2>"$err"
+    timeout -k 5 "$limit" "${program[@]}" >/dev/full 2>"$err"
     status=$?
     expect_write_error "No space left on device"
     ;;
 stdout-full-stderr-closed)
     # The line cannot be written either; the status still says what happened.
     [[ -c /dev/full ]] || skip "needs /dev/full"
-    timeout "$limit" "${program[@]}" >/dev/full 2>&-
+    timeout -k 5 "$limit" "${program[@]}" >/dev/full 2>&-
     status=$?
     expect_status 1
     ;;
@@ -198,7 +202,7 @@ stdout-full-stderr-reader-gone)
     [[ -c /dev/full ]] || skip "needs /dev/full"
     need_env_signals
     open_pipe_without_reader
-    timeout "$limit" env --default-signal=PIPE "${program[@]}" >/dev/full 2>&4 4>&-
+    timeout -k 5 "$limit" env --default-signal=PIPE "${program[@]}" >/dev/full 2>&4 4>&-
     status=$?
     expect_status $((128 + $(kill -l PIPE)))
     ;;
@@ -258,20 +262,20 @@ stdout-full-stderr-write-returns-0)
 stdout-reader-gone)
     need_env_signals
     open_pipe_without_reader
-    timeout "$limit" env --default-signal=PIPE "${program[@]}" >&4 4>&- 2>"$err"
+    timeout -k 5 "$limit" env --default-signal=PIPE "${program[@]}" >&4 4>&- 2>"$err"
     status=$?
     expect_signal PIPE
     ;;
 stdout-reader-gone-sigpipe-ignored)
     need_env_signals
     open_pipe_without_reader
-    timeout "$limit" env --ignore-signal=PIPE "${program[@]}" >&4 4>&- 2>"$err"
+    timeout -k 5 "$limit" env --ignore-signal=PIPE "${program[@]}" >&4 4>&- 2>"$err"
     status=$?
     expect_write_error "Broken pipe"
     ;;
 stdout-reader-gone-after-72)
     # The reader takes the first report, 72 bytes, and goes.
-    timeout "$limit" "${program[@]}" >"$out" 2>"$err"
+    timeout -k 5 "$limit" "${program[@]}" >"$out" 2>"$err"
     status=$?
     expect_write_error "Broken pipe" 72
     ;;
@@ -283,7 +287,7 @@ stdout-nonblocking-full)
     exec 3<>"$work/fifo"
     dd oflag=nonblock count=0 status=none >&3 || fail "dd cannot set O_NONBLOCK"
     dd if=/dev/zero bs=4096 count=1024 oflag=nonblock status=none >&3 2>/dev/null
-    timeout "$limit" "${program[@]}" >&3 3>&- 2>"$err"
+    timeout -k 5 "$limit" "${program[@]}" >&3 3>&- 2>"$err"
     status=$?
     expect_write_error "Resource temporarily unavailable"
     ;;
@@ -296,7 +300,7 @@ stdout-file-size-limit | stdout-file-size-limit-sigxfsz-ignored)
     need_env_signals
     signal=--default-signal=XFSZ
     [[ $case_name == *-ignored ]] && signal=--ignore-signal=XFSZ
-    timeout "$limit" env "$signal" prlimit --fsize=100 --core=0 -- "${program[@]}" >"$out" 2>"$err"
+    timeout -k 5 "$limit" env "$signal" prlimit --fsize=100 --core=0 -- "${program[@]}" >"$out" 2>"$err"
     status=$?
     if [[ $case_name == *-ignored ]]; then
         expect_write_error "File too large" 100
@@ -337,14 +341,14 @@ memory-limits)
     done
     ;;
 empty-environment)
-    timeout "$limit" env -i "${program[@]}" >"$out" 2>"$err"
+    timeout -k 5 "$limit" env -i "${program[@]}" >"$out" 2>"$err"
     status=$?
     expect_status 0
     expect_output
     expect_quiet_stderr
     ;;
 stdin-closed)
-    timeout "$limit" "${program[@]}" <&- >"$out" 2>"$err"
+    timeout -k 5 "$limit" "${program[@]}" <&- >"$out" 2>"$err"
     status=$?
     expect_status 0
     expect_output
@@ -354,7 +358,7 @@ unknown-locale)
     # A locale that no system has: a program that adopts the environment's
     # locale (std::locale("") throws for a name it cannot load) would die here.
     locale=xx_XX.guarded-demo-no-such-locale
-    LC_ALL=$locale LANG=$locale timeout "$limit" "${program[@]}" >"$out" 2>"$err"
+    LC_ALL=$locale LANG=$locale timeout -k 5 "$limit" "${program[@]}" >"$out" 2>"$err"
     status=$?
     expect_status 0
     expect_output
