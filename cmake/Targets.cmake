@@ -1,6 +1,6 @@
 # The reader of cmake/targets.txt, the table of the release's targets, for
 # the toolchain file, the packaging and tools/TargetPresets.cmake (the
-# shell's reader is tools/lib.sh's target_row). Only commands that a
+# shell's reader is tools/lib.sh's target_rows). Only commands that a
 # toolchain file may run, since linux-cross.cmake includes it.
 
 set(GUARDED_DEMO_TARGETS_FILE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
