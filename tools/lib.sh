@@ -189,13 +189,20 @@ target_rows() {
 # packages the compiler of the target PRESET, as its row says; true for a
 # preset that is no target's.
 target_on_suite() {
-    local suite=${2-$(this_suite)} preset _ suites
+    local suite=${2-$(this_suite)} preset _ suites rows
+    rows=$(target_rows) || fail "cmake/targets.txt cannot be read"
     while IFS='|' read -r preset _ _ suites _; do
         [[ $preset == "$1" ]] || continue
-        [[ -z $suites || ,$suites, == *",$suite,"* ]]
+        suites_hold "$suites" "$suite"
         return
-    done < <(target_rows)
+    done <<<"$rows"
     return 0
+}
+
+# suites_hold SUITES SUITE: whether a row's SUITES (comma-separated, empty
+# for every suite) hold SUITE.
+suites_hold() {
+    [[ -z $1 || ,$1, == *",$2,"* ]]
 }
 
 # target_compilers SUITE: the Debian package of the cross compiler of every
@@ -203,12 +210,10 @@ target_on_suite() {
 # g++-TRIPLET, its GNU triplet from dpkg-architecture.
 target_compilers() {
     local suite=$1 preset arch suites toolchain triplet rows
-    command -v dpkg-architecture >/dev/null ||
-        fail "needs dpkg-architecture (Debian package dpkg-dev), which names each target's cross compiler. Install: apt-get install --no-install-recommends dpkg-dev."
+    need dpkg-architecture
     rows=$(target_rows) || fail "cmake/targets.txt cannot be read"
     while IFS='|' read -r preset _ arch suites _ toolchain; do
-        [[ $preset != - && $arch != - && -z $toolchain ]] || continue
-        [[ -z $suites || ,$suites, == *",$suite,"* ]] || continue
+        if [[ $preset == - || $arch == - || -n $toolchain ]] || ! suites_hold "$suites" "$suite"; then continue; fi
         triplet=$(dpkg-architecture -A "$arch" -q DEB_TARGET_GNU_TYPE) || fail "dpkg-architecture knows no $arch"
         echo "g++-$triplet"
     done <<<"$rows"
