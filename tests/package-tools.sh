@@ -68,13 +68,13 @@ if [[ $case_name == target-compiler ]]; then
 fi
 cases=(
     "file|--preset package|file|file||"
-    "cross-compiler|--preset aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++||5000"
+    "cross-compiler|--preset aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++|dpkg-architecture|5000"
     "target-compiler|--preset $partial|$partial_compiler|$partial_compiler||5000"
     "dpkg-architecture|--preset aarch64|dpkg-architecture|dpkg-architecture||5000"
-    "relative-toolchain|--preset release --toolchain cmake/toolchains/linux-cross.cmake -DGUARDED_DEMO_TARGET=s390x|s390x-linux-gnu-g++|s390x-linux-gnu-g++||5000"
+    "relative-toolchain|--preset release --toolchain cmake/toolchains/linux-cross.cmake -DGUARDED_DEMO_TARGET=s390x|s390x-linux-gnu-g++|s390x-linux-gnu-g++|dpkg-architecture|5000"
     "clang|--preset clang|clang++|clang++||5000"
     "mingw|--preset windows|x86_64-w64-mingw32-g++-posix|x86_64-w64-mingw32-g++-posix||5000"
-    "qemu|--preset aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ $gtest|5000"
+    "qemu|--preset aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ dpkg-architecture $gtest|5000"
     "wine|--preset windows|wine|wine|x86_64-w64-mingw32-g++-posix $gtest|5000"
     "wine-prefix|-|wine|wine||5000"
 )

@@ -13,11 +13,13 @@ skip() {
     exit 77
 }
 
-# need TOOL...: skips the test unless every TOOL is on PATH.
+# need TOOL...: skips the test unless every TOOL is on PATH, as an
+# executable file: bash's search takes one that is not where it finds no
+# other, such as a tool hidden under an empty file.
 need() {
-    local tool
+    local tool path
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || skip "needs $tool"
+        if ! path=$(command -v "$tool") || [[ ! -x $path ]]; then skip "needs $tool"; fi
     done
 }
 
