@@ -235,15 +235,29 @@ shell_blocks() {
     awk '/^```/ { if (inside) { inside = 0; next } if ($0 == "```sh") { inside = 1; next } } inside' "$1"
 }
 
+# scratch: makes a folder of the script's own for its temporary files, by
+# mktemp in build/ of the source tree (where the scripts run), and prints
+# its path. Not in TMPDIR, a folder that other users share: a stop that no
+# trap sees, such as SIGKILL, leaves what was half written there in the
+# build folder, which .ci/run empties.
+scratch() {
+    mkdir -p "$PWD/build"
+    mktemp -d "$PWD/build/tmp.XXXXXX"
+}
+
 # check_report WHAT LINE_ENDS COMMAND...: runs COMMAND (a program, after its
 # emulator's words if it has one) with tests/RunProgram.cmake, the one check
 # that it writes the exact report, in the line ends LINE_ENDS (UNIX or
 # CRLF), nothing on standard error, and exits with 0.
 check_report() {
-    local what=$1 line_ends=$2 run work
+    local what=$1 line_ends=$2 run work word
     shift 2
+    # CMake takes the words for a list, whose separator is ";".
+    for word in "$@"; do
+        [[ $word != *\;* ]] || fail "$what: $word holds a \";\", which CMake would take for a list's separator"
+    done
     run=$(IFS=';' && echo "$*")
-    work=$(mktemp -d)
+    work=$(scratch)
     cmake "-DRUN=$run" -DEXPECTED=tests/expected-output.txt "-DLINE_ENDS=$line_ends" "-DOUTPUT=$work/output" \
         -P tests/RunProgram.cmake >"$work/log" 2>&1 || {
         cat "$work/log" >&2
