@@ -1,14 +1,232 @@
-# guarded_demo_require_programs(WHAT [OTHERWISE TEXT] PROGRAM[:PACKAGE]...):
-# stops configure unless every PROGRAM (a name on PATH, or a path) is
-# there, in one line that names WHAT needs them, each missing one's Debian
+# The packages of tools/packages.txt, read here alone, and the checks that
+# stop configure, or a script through tools/Query.cmake, where a tool is
+# missing: one message, which names the tool's Debian package on this
+# suite. Only commands that a toolchain file and a script may run.
+include("${CMAKE_CURRENT_LIST_DIR}/Suites.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/Targets.cmake")
+
+set(GUARDED_DEMO_PACKAGES_FILE "${CMAKE_CURRENT_LIST_DIR}/../tools/packages.txt")
+
+# guarded_demo_expand(SUITE WORDS RESULT): the list WORDS of packages with
+# each {FIELD} replaced by that field of SUITE's row of cmake/suites.txt
+# (none for "-").
+function(guarded_demo_expand suite words result)
+    set(expanded "")
+    foreach(word IN LISTS words)
+        if(word MATCHES "^{([a-z-]+)}$")
+            guarded_demo_suite_field("${suite}" "${CMAKE_MATCH_1}" value)
+            list(APPEND expanded ${value})
+        else()
+            list(APPEND expanded "${word}")
+        endif()
+    endforeach()
+    set(${result} "${expanded}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_tasks(RESULT): the tasks of tools/packages.txt, in order.
+function(guarded_demo_tasks result)
+    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^[a-z0-9-]+:")
+    set(tasks "")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^[a-z0-9-]+" task "${line}")
+        list(APPEND tasks "${task}")
+    endforeach()
+    set(${result} "${tasks}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_cross_package(TRIPLET RESULT): Debian's package of the g++
+# cross compiler for the GNU TRIPLET: g++-TRIPLET with each "_" as "-", as
+# Debian names every cross package (g++-x86-64-linux-gnux32).
+function(guarded_demo_cross_package triplet result)
+    string(REPLACE "_" "-" name "g++-${triplet}")
+    set(${result} "${name}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_suite_packages(SUITE RESULT [TASK...]): the Debian packages of
+# every TASK of tools/packages.txt (every task where none is named) on
+# SUITE, each once; with the task cross, first the cross compiler of each
+# Linux target of cmake/targets.txt that SUITE does not leave out, named
+# from its triplet (dpkg-architecture).
+function(guarded_demo_suite_packages suite result)
+    set(wanted ${ARGN})
+    guarded_demo_tasks(tasks)
+    if(NOT wanted)
+        set(wanted ${tasks})
+    endif()
+    set(packages "")
+    foreach(task IN LISTS wanted)
+        if(NOT task IN_LIST tasks)
+            message(FATAL_ERROR " guarded-demo: tools/packages.txt has no task ${task}")
+        endif()
+    endforeach()
+    if(cross IN_LIST wanted)
+        guarded_demo_target_rows(rows)
+        foreach(row IN LISTS rows)
+            string(REPLACE "|" ";" words "${row}")
+            list(GET words 0 preset)
+            guarded_demo_target(PRESET "${preset}" target)
+            guarded_demo_target_left_out("${preset}" "${suite}" why)
+            if(preset STREQUAL "-" OR target_ARCH STREQUAL "-" OR target_TOOLCHAIN OR why)
+                continue()
+            endif()
+            guarded_demo_debian_architecture("${target_ARCH}" GNU_TYPE triplet)
+            guarded_demo_cross_package("${triplet}" package)
+            list(APPEND packages "${package}")
+        endforeach()
+    endif()
+    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^[a-z0-9-]+:")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^([a-z0-9-]+): *(.*)$" _ "${line}")
+        if(CMAKE_MATCH_1 IN_LIST wanted)
+            separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
+            guarded_demo_expand("${suite}" "${words}" words)
+            list(APPEND packages ${words})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES packages)
+    set(${result} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_task_packages(TASK RESULT): the packages of TASK on any
+# suite, each once: the names that the docs show for it.
+function(guarded_demo_task_packages task result)
+    guarded_demo_suites(suites)
+    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^${task}:")
+    if(NOT lines)
+        message(FATAL_ERROR " guarded-demo: tools/packages.txt has no task ${task}")
+    endif()
+    string(REGEX REPLACE "^[a-z0-9-]+: *" "" words "${lines}")
+    separate_arguments(words UNIX_COMMAND "${words}")
+    set(packages "")
+    foreach(suite IN LISTS suites)
+        guarded_demo_expand("${suite}" "${words}" expanded)
+        list(APPEND packages ${expanded})
+    endforeach()
+    list(REMOVE_DUPLICATES packages)
+    set(${result} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_command_packages(COMMAND RESULT): the packages of COMMAND's
+# line of tools/packages.txt, unexpanded, in RESULT, with each * replaced
+# by the text it stood for in COMMAND (each "_" of it as "-", as in every
+# Debian package's name); the command's own name where no line names it.
+# The first line that names the command is its line; a * in a name stands
+# for any text.
+function(guarded_demo_command_packages command result)
+    set(${result} "${command}" PARENT_SCOPE)
+    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^command ")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^command ([^:]*): (.*)$" _ "${line}")
+        separate_arguments(names UNIX_COMMAND "${CMAKE_MATCH_1}")
+        separate_arguments(packages UNIX_COMMAND "${CMAKE_MATCH_2}")
+        foreach(name IN LISTS names)
+            if(name STREQUAL command)
+                set(${result} "${packages}" PARENT_SCOPE)
+                return()
+            elseif(name MATCHES "\\*")
+                string(FIND "${name}" "*" star)
+                string(SUBSTRING "${name}" 0 ${star} head)
+                math(EXPR after "${star} + 1")
+                string(SUBSTRING "${name}" ${after} -1 tail)
+                string(LENGTH "${command}" length)
+                string(LENGTH "${head}" head_length)
+                string(LENGTH "${tail}" tail_length)
+                math(EXPR middle "${length} - ${head_length} - ${tail_length}")
+                if(middle GREATER 0)
+                    string(SUBSTRING "${command}" 0 ${head_length} start)
+                    math(EXPR end "${length} - ${tail_length}")
+                    string(SUBSTRING "${command}" ${end} -1 finish)
+                    if(start STREQUAL head AND finish STREQUAL tail)
+                        string(SUBSTRING "${command}" ${head_length} ${middle} text)
+                        string(REPLACE "_" "-" text "${text}")
+                        string(REPLACE "*" "${text}" packages "${packages}")
+                        set(${result} "${packages}" PARENT_SCOPE)
+                        return()
+                    endif()
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# guarded_demo_command_lines(RESULT): each command line of
+# tools/packages.txt, as "COMMANDS: PACKAGES" with its packages those of
+# every suite, for the check that a task installs each.
+function(guarded_demo_command_lines result)
+    guarded_demo_suites(suites)
+    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^command ")
+    set(found "")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^command ([^:]*): (.*)$" _ "${line}")
+        set(commands "${CMAKE_MATCH_1}")
+        separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
+        set(packages "")
+        foreach(suite IN LISTS suites)
+            guarded_demo_expand("${suite}" "${words}" expanded)
+            list(APPEND packages ${expanded})
+        endforeach()
+        list(REMOVE_DUPLICATES packages)
+        list(JOIN packages " " packages)
+        list(APPEND found "${commands}: ${packages}")
+    endforeach()
+    set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_package_of(COMMAND SUITE PACKAGE KNOWN): in PACKAGE, the
+# Debian package that has COMMAND on SUITE (tools/packages.txt), or the
+# command's own name where no line names it; empty where SUITE has no
+# package of it. Where SUITE is empty (no Debian system), KNOWN is OFF and
+# PACKAGE each suite's, such as "qemu-user-static on SUITE, SUITE or
+# qemu-user on SUITE".
+function(guarded_demo_package_of command suite package known)
+    guarded_demo_command_packages("${command}" words)
+    set(${known} ON PARENT_SCOPE)
+    if(NOT suite STREQUAL "")
+        guarded_demo_expand("${suite}" "${words}" packages)
+        list(POP_FRONT packages first)
+        set(${package} "${first}" PARENT_SCOPE)
+        return()
+    endif()
+    # Each suite's, suites with the same package together, in the table's order.
+    guarded_demo_suites(suites)
+    set(names "")
+    foreach(each IN LISTS suites)
+        guarded_demo_expand("${each}" "${words}" packages)
+        list(POP_FRONT packages first)
+        if(NOT first)
+            continue()
+        endif()
+        if(NOT first IN_LIST names)
+            list(APPEND names "${first}")
+        endif()
+        string(MAKE_C_IDENTIFIER "${first}" key)
+        list(APPEND suites_of_${key} "${each}")
+    endforeach()
+    set(every "")
+    foreach(name IN LISTS names)
+        string(MAKE_C_IDENTIFIER "${name}" key)
+        list(JOIN suites_of_${key} ", " for)
+        list(APPEND every "${name} on ${for}")
+    endforeach()
+    list(LENGTH names count)
+    if(count EQUAL 1 AND words STREQUAL names)
+        set(every "${names}")
+    else()
+        list(JOIN every " or " every)
+    endif()
+    set(${package} "${every}" PARENT_SCOPE)
+    set(${known} OFF PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_missing_programs(RESULT [OTHERWISE TEXT] PROGRAM[:PACKAGE]...):
+# in RESULT, the one message about the PROGRAMs (names on PATH, or paths)
+# that are missing, or nothing where none is: it names each one's Debian
 # package on this suite (PACKAGE, or guarded_demo_package_of's) and the
 # command that installs them; where the suite has no package of one, it
-# says so, and TEXT, the way round. For the tools a build runs only late,
-# in a test or in packaging, and for the compilers, before CMake's own
-# search for them, whose error names no package.
-function(guarded_demo_require_programs what)
+# says so, and TEXT, the way round. Configure and the scripts say it alike.
+function(guarded_demo_missing_programs result)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" OTHERWISE "")
-    guarded_demo_suite(suite)
+    guarded_demo_this_suite(suite)
     set(missing "")
     set(packages "")
     set(unpackaged OFF)
@@ -26,7 +244,8 @@ function(guarded_demo_require_programs what)
             guarded_demo_package_of("${name}" "${suite}" package known)
         endif()
         if(package STREQUAL "")
-            list(APPEND missing "${program} (Debian ${suite} has no package of it)")
+            string(STRIP "Debian ${suite}" debian)
+            list(APPEND missing "${program} (${debian} has no package of it)")
             set(unpackaged ON)
         else()
             list(APPEND missing "${program} (Debian package ${package})")
@@ -35,6 +254,7 @@ function(guarded_demo_require_programs what)
             endif()
         endif()
     endforeach()
+    set(${result} "" PARENT_SCOPE)
     if(missing STREQUAL "")
         return()
     endif()
@@ -48,97 +268,21 @@ function(guarded_demo_require_programs what)
     if(unpackaged AND DEFINED arg_OTHERWISE)
         string(APPEND install " Without it: ${arg_OTHERWISE}.")
     endif()
-    # The leading space keeps CMake from wrapping the message: one line.
-    message(FATAL_ERROR " guarded-demo: ${what} needs ${missing}, which this machine lacks.${install} "
-                        "BUILDING.md lists each task's packages.")
+    set(${result} "needs ${missing}, which this machine lacks.${install} BUILDING.md and HACKING.md list each task's packages."
+        PARENT_SCOPE)
 endfunction()
 
-# guarded_demo_suite(RESULT): the Debian suite this system is
-# (VERSION_CODENAME in /etc/os-release), such as bookworm; empty where it
-# names none.
-function(guarded_demo_suite result)
-    set(suite "")
-    if(EXISTS /etc/os-release)
-        file(STRINGS /etc/os-release suite REGEX "^VERSION_CODENAME=")
-        string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" suite "${suite}")
+# guarded_demo_require_programs(WHAT [OTHERWISE TEXT] PROGRAM[:PACKAGE]...):
+# stops configure, in one line that says WHAT needs them, unless every
+# PROGRAM is there (guarded_demo_missing_programs). For the tools a build
+# runs only late, in a test or in packaging, and for the compilers, before
+# CMake's own search for them, whose error names no package.
+function(guarded_demo_require_programs what)
+    guarded_demo_missing_programs(missing ${ARGN})
+    if(missing)
+        # The leading space keeps CMake from wrapping the message: one line.
+        message(FATAL_ERROR " guarded-demo: ${what} ${missing}")
     endif()
-    set(${result} "${suite}" PARENT_SCOPE)
-endfunction()
-
-# guarded_demo_package_of(COMMAND SUITE PACKAGE KNOWN): in PACKAGE, the
-# Debian package that has COMMAND on SUITE, from the command lines of
-# tools/packages.txt, or the command's own name where none names it; empty
-# where SUITE has no package of it. For a suite the list does not know,
-# KNOWN is OFF and PACKAGE each suite's ("qemu-user-static on bookworm,
-# trixie or qemu-user on forky").
-function(guarded_demo_package_of command suite package known)
-    set(list "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/packages.txt")
-    file(STRINGS "${list}" suites REGEX "^suites: ")
-    string(REPLACE "suites: " "" suites "${suites}")
-    separate_arguments(suites UNIX_COMMAND "${suites}")
-    set(${known} ON PARENT_SCOPE)
-    set(${package} "${command}" PARENT_SCOPE)
-    # The first line that names the command is its line; a * in a name
-    # stands for any text, and in the packages for the text it stood for.
-    file(STRINGS "${list}" lines REGEX "^command ")
-    foreach(line IN LISTS lines)
-        string(REGEX MATCH "^command ([^:]*): (.*)$" _ "${line}")
-        separate_arguments(names UNIX_COMMAND "${CMAKE_MATCH_1}")
-        set(packages "${CMAKE_MATCH_2}")
-        set(named OFF)
-        foreach(name IN LISTS names)
-            if(name STREQUAL command)
-                set(named ON)
-            elseif(name MATCHES "\\*")
-                string(FIND "${name}" "*" star)
-                string(SUBSTRING "${name}" 0 ${star} head)
-                math(EXPR after "${star} + 1")
-                string(SUBSTRING "${name}" ${after} -1 tail)
-                string(LENGTH "${command}" length)
-                string(LENGTH "${head}" head_length)
-                string(LENGTH "${tail}" tail_length)
-                math(EXPR middle "${length} - ${head_length} - ${tail_length}")
-                if(middle GREATER 0)
-                    string(SUBSTRING "${command}" 0 ${head_length} start)
-                    math(EXPR end "${length} - ${tail_length}")
-                    string(SUBSTRING "${command}" ${end} -1 finish)
-                    if(start STREQUAL head AND finish STREQUAL tail)
-                        string(SUBSTRING "${command}" ${head_length} ${middle} text)
-                        string(REPLACE "*" "${text}" packages "${packages}")
-                        set(named ON)
-                    endif()
-                endif()
-            endif()
-        endforeach()
-        if(NOT named)
-            continue()
-        endif()
-        separate_arguments(candidates UNIX_COMMAND "${packages}")
-        set(every "")
-        foreach(candidate IN LISTS candidates)
-            if(NOT candidate MATCHES "@")
-                set(${package} "${candidate}" PARENT_SCOPE)
-                return()
-            endif()
-            string(REGEX MATCH "^([^@]*)@(.*)$" _ "${candidate}")
-            set(name "${CMAKE_MATCH_1}")
-            string(REPLACE "," ";" for "${CMAKE_MATCH_2}")
-            if(suite IN_LIST for)
-                set(${package} "${name}" PARENT_SCOPE)
-                return()
-            endif()
-            list(JOIN for ", " for)
-            list(APPEND every "${name} on ${for}")
-        endforeach()
-        if(suite IN_LIST suites)
-            set(${package} "" PARENT_SCOPE)
-        else()
-            list(JOIN every " or " every)
-            set(${package} "${every}" PARENT_SCOPE)
-            set(${known} OFF PARENT_SCOPE)
-        endif()
-        return()
-    endforeach()
 endfunction()
 
 # guarded_demo_require_compiler(): before project(), stops where the C++
@@ -178,34 +322,48 @@ function(guarded_demo_require_compiler)
     if(NOT DEFINED CMAKE_CXX_COMPILER)
         return()
     endif()
-    # A target whose compiler this suite does not package (the toolchain
-    # names the suites that do): that, rather than a package to install.
+    # A target that this suite leaves out (cmake/suites.txt), whose
+    # compiler it has no package of: that, rather than a package to install.
     find_program(compiler NAMES "${CMAKE_CXX_COMPILER}" NO_CACHE)
-    guarded_demo_suite(suite)
-    if(NOT compiler AND GUARDED_DEMO_COMPILER_SUITES AND NOT suite IN_LIST GUARDED_DEMO_COMPILER_SUITES)
-        list(JOIN GUARDED_DEMO_COMPILER_SUITES ", " suites)
-        message(FATAL_ERROR " guarded-demo: ${what} needs ${CMAKE_CXX_COMPILER} (Debian ${suite} has no package of it), "
-                            "which this machine lacks. Without it: build this target on Debian ${suites}, as "
-                            "cmake/targets.txt says. BUILDING.md lists each task's packages.")
+    if(NOT compiler AND GUARDED_DEMO_TARGET)
+        guarded_demo_this_suite(suite)
+        guarded_demo_target_left_out("${GUARDED_DEMO_TARGET}" "${suite}" why)
+        if(why)
+            guarded_demo_target_suites("${GUARDED_DEMO_TARGET}" suites)
+            list(JOIN suites ", " suites)
+            message(FATAL_ERROR " guarded-demo: ${what} needs ${CMAKE_CXX_COMPILER} (Debian ${suite} has no package of "
+                                "it), which this machine lacks. Without it: build this target on Debian ${suites}, as "
+                                "cmake/suites.txt says. BUILDING.md and HACKING.md list each task's packages.")
+        endif()
     endif()
     guarded_demo_require_programs("${what}" "${CMAKE_CXX_COMPILER}")
 endfunction()
 
-# guarded_demo_require_emulator(): stops where the program of a cross
-# build's CMAKE_CROSSCOMPILING_EMULATOR, which runs its tests, is missing:
-# its first word after env, env's options (-u NAME and the like) and its
-# variables.
-function(guarded_demo_require_emulator)
+# guarded_demo_emulator_program(EMULATOR RESULT): the program that the
+# emulator command EMULATOR (a list, as CMAKE_CROSSCOMPILING_EMULATOR)
+# runs: its first word after env, env's options (-u NAME and the like) and
+# its variables; empty where it has none.
+function(guarded_demo_emulator_program emulator result)
+    set(${result} "" PARENT_SCOPE)
     set(option_argument OFF)
-    foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+    foreach(word IN LISTS emulator)
         if(option_argument)
             set(option_argument OFF)
         elseif(word STREQUAL "-u" OR word STREQUAL "--unset")
             set(option_argument ON)
         elseif(NOT word STREQUAL "env" AND NOT word MATCHES "^-" AND NOT word MATCHES "^[A-Za-z_][A-Za-z0-9_]*=")
-            guarded_demo_require_programs("Running this cross build's tests" OTHERWISE
-                                          "leave the tests out with -DGUARDED_DEMO_TESTS=OFF" "${word}")
+            set(${result} "${word}" PARENT_SCOPE)
             return()
         endif()
     endforeach()
+endfunction()
+
+# guarded_demo_require_emulator(): stops where the program of a cross
+# build's CMAKE_CROSSCOMPILING_EMULATOR, which runs its tests, is missing.
+function(guarded_demo_require_emulator)
+    guarded_demo_emulator_program("${CMAKE_CROSSCOMPILING_EMULATOR}" program)
+    if(program)
+        guarded_demo_require_programs("Running this cross build's tests" OTHERWISE
+                                      "leave the tests out with -DGUARDED_DEMO_TESTS=OFF" "${program}")
+    endif()
 endfunction()

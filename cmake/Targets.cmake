@@ -1,7 +1,9 @@
 # The reader of cmake/targets.txt, the table of the release's targets, for
-# the toolchain file, the packaging and tools/TargetPresets.cmake (the
-# shell's reader is tools/lib.sh's target_rows). Only commands that a
-# toolchain file may run, since linux-cross.cmake includes it.
+# the toolchain file, the packaging, tools/TargetPresets.cmake and the
+# scripts (through tools/Query.cmake), and which targets a suite leaves
+# out (cmake/suites.txt). Only commands that a toolchain file may run,
+# since linux-cross.cmake includes it.
+include("${CMAKE_CURRENT_LIST_DIR}/Suites.cmake")
 
 set(GUARDED_DEMO_TARGETS_FILE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
 
@@ -22,8 +24,7 @@ endfunction()
 
 # guarded_demo_target(COLUMN VALUE PREFIX): the row whose COLUMN (PRESET,
 # NAME or ARCH) is VALUE, in PREFIX_PRESET, PREFIX_NAME, PREFIX_ARCH,
-# PREFIX_SUITES (a list, empty for every suite), PREFIX_QEMU and
-# PREFIX_TOOLCHAIN (empty where the row does not set them); PREFIX_FOUND
+# PREFIX_QEMU and PREFIX_TOOLCHAIN (empty where the row does not set them); PREFIX_FOUND
 # is OFF where no row has it.
 function(guarded_demo_target column value prefix)
     set(${prefix}_FOUND OFF PARENT_SCOPE)
@@ -41,18 +42,17 @@ function(guarded_demo_target column value prefix)
         foreach(field PRESET NAME ARCH)
             set(${prefix}_${field} "${${field}}" PARENT_SCOPE)
         endforeach()
-        foreach(key suites qemu toolchain)
+        foreach(key qemu toolchain)
             string(TOUPPER "${key}" field)
             set(${prefix}_${field} "" PARENT_SCOPE)
         endforeach()
         foreach(word IN LISTS words)
-            if(NOT word MATCHES "^(suites|qemu|toolchain)=(.+)$")
+            if(NOT word MATCHES "^(qemu|toolchain)=(.+)$")
                 message(FATAL_ERROR "${GUARDED_DEMO_TARGETS_FILE}: the row of ${preset} has \"${word}\", "
                                     "which is no key of the table")
             endif()
             string(TOUPPER "${CMAKE_MATCH_1}" field)
-            string(REPLACE "," ";" setting "${CMAKE_MATCH_2}")
-            set(${prefix}_${field} "${setting}" PARENT_SCOPE)
+            set(${prefix}_${field} "${CMAKE_MATCH_2}" PARENT_SCOPE)
         endforeach()
         return()
     endforeach()
@@ -83,4 +83,49 @@ function(guarded_demo_debian_architecture arch variable result)
         message(FATAL_ERROR "dpkg-architecture -A ${arch} -q DEB_TARGET_${variable} failed: ${error}")
     endif()
     set(${result} "${value}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_target_left_out(PRESET SUITE RESULT): in RESULT, why SUITE
+# leaves out the target PRESET, as its row of cmake/suites.txt says
+# ("Debian SUITE packages no compiler for it"); empty where it builds it,
+# and for no suite (a system that is not Debian).
+function(guarded_demo_target_left_out preset suite result)
+    set(${result} "" PARENT_SCOPE)
+    # The first time: every preset the suites name is a target's.
+    get_property(checked GLOBAL PROPERTY GUARDED_DEMO_SUITE_PRESETS_CHECKED)
+    if(NOT checked)
+        set_property(GLOBAL PROPERTY GUARDED_DEMO_SUITE_PRESETS_CHECKED ON)
+        guarded_demo_suites(suites)
+        foreach(each IN LISTS suites)
+            guarded_demo_suite_field("${each}" no-compiler presets)
+            foreach(named IN LISTS presets)
+                guarded_demo_target(PRESET "${named}" target)
+                if(NOT target_FOUND)
+                    message(FATAL_ERROR " guarded-demo: cmake/suites.txt: the row of ${each} has no-compiler=${named}, "
+                                        "which is no preset of cmake/targets.txt")
+                endif()
+            endforeach()
+        endforeach()
+    endif()
+    if(suite STREQUAL "")
+        return()
+    endif()
+    guarded_demo_suite_field("${suite}" no-compiler presets)
+    if(preset IN_LIST presets)
+        set(${result} "Debian ${suite} packages no compiler for it" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# guarded_demo_target_suites(PRESET RESULT): the suites of cmake/suites.txt
+# that build the target PRESET, in the table's order.
+function(guarded_demo_target_suites preset result)
+    guarded_demo_suites(suites)
+    set(building "")
+    foreach(suite IN LISTS suites)
+        guarded_demo_target_left_out("${preset}" "${suite}" why)
+        if(NOT why)
+            list(APPEND building "${suite}")
+        endif()
+    endforeach()
+    set(${result} "${building}" PARENT_SCOPE)
 endfunction()

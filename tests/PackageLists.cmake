@@ -30,16 +30,12 @@ set(places
     HACKING.md "| `.ci/fresh-root" 3 fresh-root)
 
 cmake_policy(VERSION 3.25)
+include("${SOURCE}/cmake/RequirePrograms.cmake")
 
 # The list: each task's packages, whatever suite they are for.
-file(STRINGS "${SOURCE}/tools/packages.txt" lines REGEX "^[a-z0-9-]+:")
-foreach(line IN LISTS lines)
-    string(REGEX MATCH "^([a-z0-9-]+): *(.*)$" _ "${line}")
-    set(task "${CMAKE_MATCH_1}")
-    string(REGEX REPLACE "@[a-z,]+" "" names "${CMAKE_MATCH_2}")
-    separate_arguments(names UNIX_COMMAND "${names}")
-    set(task_${task} ${names})
-    list(APPEND tasks ${task})
+guarded_demo_tasks(tasks)
+foreach(task IN LISTS tasks)
+    guarded_demo_task_packages(${task} task_${task})
 endforeach()
 
 # The packages of the list's command lines, which configure and the scripts
@@ -48,16 +44,15 @@ set(every_task_package "")
 foreach(task IN LISTS tasks)
     list(APPEND every_task_package ${task_${task}})
 endforeach()
-file(STRINGS "${SOURCE}/tools/packages.txt" command_lines REGEX "^command ")
+guarded_demo_command_lines(command_lines)
 foreach(line IN LISTS command_lines)
-    string(REGEX REPLACE "^command [^:]*: " "" names "${line}")
-    string(REGEX REPLACE "@[a-z,]+" "" names "${names}")
+    string(REGEX REPLACE "^[^:]*: " "" names "${line}")
     separate_arguments(names UNIX_COMMAND "${names}")
     foreach(name IN LISTS names)
         # g++-* stands for the targets' compilers, which TargetDocs.cmake
         # checks against the docs.
         if(NOT name MATCHES "\\*" AND NOT name IN_LIST every_task_package)
-            message(SEND_ERROR "tools/packages.txt: \"${line}\" names ${name}, which no task installs")
+            message(SEND_ERROR "tools/packages.txt: \"command ${line}\" names ${name}, which no task installs")
         endif()
     endforeach()
 endforeach()

@@ -5,12 +5,12 @@
 # its archive and, for a target with a Debian architecture, its package;
 # and BUILDING.md's table of platforms has one row for each other Linux
 # target, naming its cross compiler's package, g++-TRIPLET (the triplet from
-# dpkg-architecture), and its preset. A row added to the table and not to
+# dpkg-architecture, in Debian's name for it), and its preset. A row added to the table and not to
 # the docs fails, and so does a row of the docs that names another target's
 # files. Without dpkg-architecture the test says so and is skipped.
 
 cmake_policy(VERSION 3.25)
-include("${SOURCE}/cmake/Targets.cmake")
+include("${SOURCE}/cmake/RequirePrograms.cmake")
 file(READ "${SOURCE}/README.md" readme)
 file(READ "${SOURCE}/BUILDING.md" building)
 
@@ -56,13 +56,14 @@ foreach(row IN LISTS rows)
         continue()
     endif()
     guarded_demo_debian_architecture("${target_ARCH}" GNU_TYPE triplet)
-    table_rows("${building}" "`g++-${triplet}`" found)
+    guarded_demo_cross_package("${triplet}" compiler)
+    table_rows("${building}" "`${compiler}`" found)
     list(LENGTH found count)
     string(FIND "${found}" "`${preset}`" at)
     if(NOT count EQUAL 1)
-        message(SEND_ERROR "BUILDING.md: ${count} table rows name `g++-${triplet}`, not one")
+        message(SEND_ERROR "BUILDING.md: ${count} table rows name `${compiler}`, not one")
     elseif(at EQUAL -1)
-        message(SEND_ERROR "BUILDING.md: the row of `g++-${triplet}` does not name the preset `${preset}`")
+        message(SEND_ERROR "BUILDING.md: the row of `${compiler}` does not name the preset `${preset}`")
     endif()
 endforeach()
 

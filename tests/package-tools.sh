@@ -7,8 +7,8 @@
 # empty file mounted over it, or missing already. Configure must stop
 # before any build, within 5 s unless the case says otherwise, with one
 # error: the project's one line, which names the tool and its Debian
-# package on this suite (tools/lib.sh's package_of reads
-# tools/packages.txt), or says that this suite has none and what to do
+# package on this suite (tools/packages.txt, as tools/Query.cmake reads
+# it), or says that this suite has none and what to do
 # without it. CASE names the tool:
 #   file            the package preset's `file`, which CPack would need
 #                   only after the build and the tests (the one case with
@@ -16,10 +16,9 @@
 #                   probes, which take seconds on a busy machine)
 #   cross-compiler  the aarch64 preset's g++, which CMake would look for
 #                   itself and name no package
-#   target-compiler the g++ of a target of cmake/targets.txt that only
-#                   some suites package, one this suite does not where
-#                   there is one: there the line says that the suite has
-#                   none, and where it is built
+#   target-compiler the g++ of a target that a suite of cmake/suites.txt
+#                   leaves out, this suite where one does: there the line
+#                   says that the suite has none, and where it is built
 #   dpkg-architecture
 #                   what names the aarch64 preset's triplet
 #   relative-toolchain
@@ -56,15 +55,20 @@ gtest=/usr/src/googletest/CMakeLists.txt
 # shellcheck disable=SC2016 # for the inner shell to expand
 lib=(bash -c 'cd "$1" && source tools/lib.sh && shift && "$@"' bash "$source")
 partial=- partial_compiler=-
+suite=$("${lib[@]}" this_suite)
 if [[ $case_name == target-compiler ]]; then
     need dpkg-architecture
-    # The first that this suite leaves out, else the first of some suites.
-    IFS='|' read -r partial _ arch _ < <("${lib[@]}" target_rows | awk -F'|' -v suite="$("${lib[@]}" this_suite)" '
-        $4 != "" && index("," $4 ",", "," suite ",") == 0 { print; found = 1; exit }
-        $4 != "" && first == "" { first = $0 }
-        END { if (!found && first != "") print first }')
-    [[ -n $partial ]] || skip "no target of cmake/targets.txt is for some suites only"
-    partial_compiler=$(dpkg-architecture -A "$arch" -q DEB_TARGET_GNU_TYPE)-g++
+    # The first that this suite leaves out, else the first that another
+    # suite leaves out (cmake/suites.txt).
+    left=$("${lib[@]}" query compilers-left-out "$suite")
+    if [[ -z $left ]]; then
+        for other in $("${lib[@]}" query suites); do
+            left=$("${lib[@]}" query compilers-left-out "$other")
+            [[ -z $left ]] || break
+        done
+    fi
+    read -r partial partial_compiler <<<"$left"
+    [[ -n $partial ]] || skip "no suite of cmake/suites.txt leaves out a target"
 fi
 cases=(
     "file|--preset package|file|file||"
@@ -107,19 +111,18 @@ if ((${#paths[@]})); then
 fi
 
 # The package this suite calls it by, as the one list says, or none.
-suite=$("${lib[@]}" this_suite)
-status=0
-package=$("${lib[@]}" package_of "$named" "$suite") || status=$?
-case $status in
-0) words=("$named (Debian package $package)" "apt-get install --no-install-recommends $package") ;;
-1) words=("$named (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF") ;;
-*) words=("$named (Debian package $package)") ;;
-esac
-# A target's compiler where its row leaves this suite out: none to install.
+package=$("${lib[@]}" query package-of "$named")
+if [[ -n $package ]]; then
+    words=("$named (Debian package $package)" "apt-get install --no-install-recommends $package")
+else
+    words=("$named (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF")
+fi
+# A target's compiler where this suite leaves the target out: none to
+# install, and the suites that build it named.
 if [[ $configure == "--preset "* ]]; then
     preset=${configure#--preset }
-    if ! "${lib[@]}" target_on_suite "${preset%% *}" "$suite"; then
-        words=("$named (Debian $suite has no package of it)" "as cmake/targets.txt says")
+    if [[ -n $("${lib[@]}" left_out "${preset%% *}") ]]; then
+        words=("$named (Debian $suite has no package of it)" "as cmake/suites.txt says")
     fi
 fi
 

@@ -10,82 +10,42 @@ fail() {
     exit 1
 }
 
-# package_of COMMAND [SUITE]: the Debian package that has COMMAND on SUITE
-# (default: this system's), from the command lines of tools/packages.txt,
-# or the command's own name where none names it. Fails, printing nothing,
-# where SUITE has no package of it; for a suite the list does not know,
-# prints each suite's ("qemu-user-static on bookworm, trixie or qemu-user
-# on forky") and fails with 2.
-package_of() {
-    awk -v command="$1" -v suite="${2-$(this_suite)}" '
-        $1 == "suites:" { for (i = 2; i <= NF; i++) known[$i] = 1 }
-        # The first line that names the command wins; a * in a name stands
-        # for any text, and in the packages for the text it stood for.
-        $1 == "command" && packages == "" {
-            split($0, half, ": ")
-            n = split(half[1], names, " ")
-            for (i = 2; i <= n && packages == ""; i++) {
-                if (names[i] == command) packages = half[2]
-                else if (index(names[i], "*")) {
-                    split(names[i], side, "*")
-                    if (length(command) > length(side[1]) + length(side[2]) &&
-                        substr(command, 1, length(side[1])) == side[1] &&
-                        substr(command, length(command) - length(side[2]) + 1) == side[2]) {
-                        packages = half[2]
-                        gsub(/\*/, substr(command, length(side[1]) + 1, length(command) - length(side[1]) - length(side[2])), packages)
-                    }
-                }
-            }
-        }
-        END {
-            if (packages == "") { print command; exit 0 }
-            n = split(packages, package, " ")
-            for (i = 1; i <= n; i++) {
-                if (split(package[i], part, "@") == 1) { print package[i]; exit 0 }
-                if (suite in known) { if (index("," part[2] ",", "," suite ",")) { print part[1]; exit 0 } }
-                else { gsub(",", ", ", part[2]); all = all (all == "" ? "" : " or ") part[1] " on " part[2] }
-            }
-            if (!(suite in known)) { print all; exit 2 }
-            exit 1
-        }' tools/packages.txt
+# The folder of these tools, and their query of the project's tables.
+tools_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# query QUERY [ARGUMENT...]: tools/Query.cmake's answer, on standard output
+# (CMake reads the tables; the scripts ask it). Where the query fails, it
+# stops with the one line that CMake's error holds, and where cmake itself
+# is missing, with the line that names it: without it, nothing can be asked.
+query() {
+    local errors status=0 line
+    command -v cmake >/dev/null ||
+        fail "needs cmake (Debian package cmake), which this machine lacks, and which reads the project's tables." \
+            "Install: apt-get install --no-install-recommends cmake."
+    # Standard output as it is; standard error kept, for its one line.
+    { errors=$(cmake -P "$tools_dir/Query.cmake" "$@" 2>&1 >&3 3>&-) || status=$?; } 3>&1
+    if ((status)); then
+        line=$(grep -m 1 '^ *guarded-demo: ' <<<"$errors") || line=$errors
+        line=${line#"${line%%[! ]*}"}
+        fail "${line#guarded-demo: }"
+    fi
+    [[ -z $errors ]] || printf '%s\n' "$errors" >&2
 }
 
 # need [--otherwise TEXT] TOOL[:PACKAGE]...: stops unless every TOOL is on
-# PATH, in one line that names each missing one's Debian package on this
-# suite (PACKAGE, or package_of's) and the command that installs them; where
-# the suite has no package of one, it says so, and TEXT, the way round.
+# PATH, as an executable file, with the one message of a missing tool
+# (cmake/RequirePrograms.cmake's, through tools/Query.cmake): it names each
+# missing one's Debian package on this suite (PACKAGE, or the list's) and
+# the command that installs them; where the suite has no package of one, it
+# says so, and TEXT, the way round.
 need() {
-    local otherwise="" tool path package status missing=() packages=() unpackaged=0 suite
+    local otherwise=() message
     if [[ ${1:-} == --otherwise ]]; then
-        otherwise=$2
+        otherwise=(OTHERWISE "$2")
         shift 2
     fi
-    suite=$(this_suite)
-    for tool in "$@"; do
-        # bash's search takes a file that is not executable where it finds
-        # no other: the file must be executable too.
-        path=$(command -v "${tool%%:*}") && [[ -x $path ]] && continue
-        status=0
-        if [[ $tool == *:* ]]; then package=${tool#*:}; else package=$(package_of "$tool" "$suite") || status=$?; fi
-        case $status in
-        0)
-            missing+=("${tool%%:*} (Debian package $package)")
-            [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
-            ;;
-        1)
-            missing+=("${tool%%:*} (Debian $suite has no package of it)")
-            unpackaged=1
-            ;;
-        *) missing+=("${tool%%:*} (Debian package $package)") ;;
-        esac
-    done
-    ((${#missing[@]} == 0)) && return
-    local message
-    message="needs $(printf '%s, ' "${missing[@]}")"
-    message="${message%, }, which this machine lacks."
-    ((${#packages[@]} == 0)) || message+=" Install: apt-get install --no-install-recommends ${packages[*]}."
-    ((unpackaged == 0)) || [[ -z $otherwise ]] || message+=" Without it: $otherwise."
-    fail "$message BUILDING.md and HACKING.md list each task's packages."
+    message=$(query missing "${otherwise[@]}" "$@")
+    [[ -z $message ]] || fail "$message"
 }
 
 # need_git_clone: stops unless this is a git clone and git is installed.
@@ -123,109 +83,34 @@ machine_mirror() {
         END { if (!found) stanza_end() }' "${files[@]}"
 }
 
-# this_suite: the Debian suite this system is (VERSION_CODENAME in
-# /etc/os-release), such as bookworm; nothing where it names none.
+# this_suite: the Debian suite this system is, its row of cmake/suites.txt;
+# nothing on a system that is not Debian. Stops, in one line, on a Debian
+# suite that the table has no row for.
 this_suite() {
-    [[ -r /etc/os-release ]] || return 0
-    (
-        # shellcheck disable=SC1091
-        source /etc/os-release
-        echo "${VERSION_CODENAME:-}"
-    )
+    query suite
 }
 
 # suite_packages SUITE [TASK...]: the Debian packages of every TASK of
 # tools/packages.txt (default: every task) on SUITE, one a line, each once;
-# with the task cross, the cross compiler of each target of
-# cmake/targets.txt on SUITE too (target_compilers). Fails for a suite the
-# list does not know, whose names it cannot tell.
+# with the task cross, the cross compiler of each target that SUITE builds.
 suite_packages() {
-    local suite=$1 list=tools/packages.txt known
-    shift
-    known=$(sed -n 's/^suites: //p' "$list")
-    [[ -n $suite && " $known " == *" $suite "* ]] || fail "$list names the packages of $known, not of ${suite:-this system}"
-    if (($# == 0)) || [[ " $* " == *" cross "* ]]; then
-        local compilers
-        compilers=$(target_compilers "$suite") || exit 1
-        printf '%s\n' "$compilers"
-    fi
-    awk -v suite="$suite" -v tasks=" $* " '
-        /^#/ || !/^[a-z0-9-]+:/ { next }
-        { task = substr($1, 1, length($1) - 1) }
-        task == "suites" || (tasks != "  " && index(tasks, " " task " ") == 0) { next }
-        {
-            for (i = 2; i <= NF; i++) {
-                name = $i
-                if (split($i, part, "@") == 2) {
-                    name = part[1]
-                    if (index("," part[2] ",", "," suite ",") == 0) continue
-                }
-                if (!(name in seen)) { seen[name] = 1; print name }
-            }
-        }' "$list"
+    query packages "$@"
 }
 
-# target_rows: the rows of cmake/targets.txt, the table of the release's
-# targets, one a line: PRESET|NAME|ARCH|SUITES|QEMU|TOOLCHAIN, the keys the
-# row does not set empty (SUITES, comma-separated, empty for every suite).
-# The shell's reader of the table; CMake's is cmake/Targets.cmake.
-target_rows() {
-    awk '
-        /^#/ || NF == 0 { next }
-        {
-            delete key
-            for (i = 4; i <= NF; i++) {
-                if (split($i, part, "=") != 2 || part[1] !~ /^(suites|qemu|toolchain)$/) {
-                    print "cmake/targets.txt: the row of " $1 " has \"" $i "\", which is no key of the table" > "/dev/stderr"
-                    exit 1
-                }
-                key[part[1]] = part[2]
-            }
-            print $1 "|" $2 "|" $3 "|" key["suites"] "|" key["qemu"] "|" key["toolchain"]
-        }' cmake/targets.txt
+# left_out PRESET: why this suite leaves out the target PRESET (its row of
+# cmake/suites.txt); nothing where it builds it, or PRESET is no target's.
+left_out() {
+    query left-out "$1"
 }
 
-# target_on_suite PRESET [SUITE]: whether SUITE (default: this system's)
-# packages the compiler of the target PRESET, as its row says; true for a
-# preset that is no target's.
-target_on_suite() {
-    local suite=${2-$(this_suite)} preset _ suites rows
-    rows=$(target_rows) || fail "cmake/targets.txt cannot be read"
-    while IFS='|' read -r preset _ _ suites _; do
-        [[ $preset == "$1" ]] || continue
-        suites_hold "$suites" "$suite"
-        return
-    done <<<"$rows"
-    return 0
-}
-
-# suites_hold SUITES SUITE: whether a row's SUITES (comma-separated, empty
-# for every suite) hold SUITE.
-suites_hold() {
-    [[ -z $1 || ,$1, == *",$2,"* ]]
-}
-
-# target_compilers SUITE: the Debian package of the cross compiler of every
-# other Linux target of cmake/targets.txt that SUITE packages, one a line:
-# g++-TRIPLET, its GNU triplet from dpkg-architecture.
-target_compilers() {
-    local suite=$1 preset arch suites toolchain triplet rows
-    need dpkg-architecture
-    rows=$(target_rows) || fail "cmake/targets.txt cannot be read"
-    while IFS='|' read -r preset _ arch suites _ toolchain; do
-        if [[ $preset == - || $arch == - || -n $toolchain ]] || ! suites_hold "$suites" "$suite"; then continue; fi
-        triplet=$(dpkg-architecture -A "$arch" -q DEB_TARGET_GNU_TYPE) || fail "dpkg-architecture knows no $arch"
-        echo "g++-$triplet"
-    done <<<"$rows"
-}
-
-# list_presets KIND [CMAKE]: tools/ListPresets.cmake's list of KIND, run by
-# CMAKE (default: cmake). Called in a command substitution, whose failure
-# stops the script under set -e, as a process substitution's would not.
+# list_presets KIND [CMAKE]: tools/Query.cmake's list of the presets of
+# KIND, run by CMAKE (default: cmake). Called in a command substitution,
+# whose failure stops the script under set -e, as a process substitution's
+# would not.
 list_presets() {
     local list
-    list=$("${2:-cmake}" -P tools/ListPresets.cmake "$1") || fail "tools/ListPresets.cmake $1 failed"
-    [[ -n $list ]] || fail "tools/ListPresets.cmake $1 listed nothing"
+    list=$("${2:-cmake}" -P "$tools_dir/Query.cmake" "$1") || fail "tools/Query.cmake $1 failed"
+    [[ -n $list ]] || fail "tools/Query.cmake $1 listed nothing"
     echo "$list"
 }
 

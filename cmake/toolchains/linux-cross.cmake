@@ -24,9 +24,6 @@ if(NOT GUARDED_DEMO_TARGET_TRIPLET)
     guarded_demo_debian_architecture("${target_ARCH}" GNU_CPU GUARDED_DEMO_TARGET_CPU)
 endif()
 set(triple "${GUARDED_DEMO_TARGET_TRIPLET}")
-# The suites that package the compiler, where not every one does: the
-# check of the compiler before project() says so on another.
-set(GUARDED_DEMO_COMPILER_SUITES "${target_SUITES}")
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR "${GUARDED_DEMO_TARGET_CPU}")

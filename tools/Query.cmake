@@ -1,36 +1,73 @@
-# cmake -P tools/ListPresets.cmake configure|targets|workflows|cross
+# cmake -P tools/Query.cmake QUERY [ARGUMENT...]
 #
-# Reads CMakePresets.json, so that the scripts that loop over presets need
-# no copy of them and parse no human output.
+# The scripts' one way to the project's tables and presets: CMake reads
+# them (cmake/targets.txt, cmake/suites.txt, tools/packages.txt,
+# CMakePresets.json), and a script asks here rather than parse them again.
+# Each query prints its answer on standard output, one item a line; an
+# error is one line on standard error, and a non-zero status.
 #
-# configure: the name of every visible configure preset, one a line.
+# configure: the name of every visible configure preset.
 #
-# workflows: the name of every workflow preset, one a line.
+# workflows: the name of every workflow preset.
 #
 # cross: the preset of every Linux target of cmake/targets.txt other than
-# the build machine's whose cross compiler this suite packages, one a line;
-# for each that it leaves out, a line on standard error that names the
-# suite.
+# the build machine's that this suite does not leave out; for each that it
+# leaves out, a line on standard error that says why.
 #
 # targets: one line for each visible configure preset that builds with a
 # toolchain file of its own, that is for every target other than the build
 # machine's own g++:
 #
-#   PRESET|TOOLCHAIN FILE|SYSTEM|PROCESSOR|EMULATOR|GOOGLETEST SOURCE|TARGET
+#   PRESET|TOOLCHAIN FILE|SYSTEM|PROCESSOR|EMULATOR|GOOGLETEST SOURCE|TARGET|RUNNER
 #
 # SYSTEM and PROCESSOR are the toolchain's CMAKE_SYSTEM_NAME and
 # CMAKE_SYSTEM_PROCESSOR (empty for a native one), EMULATOR its
 # CMAKE_CROSSCOMPILING_EMULATOR with spaces between the words (empty where
-# the programs run natively), and GOOGLETEST SOURCE the preset's
+# the programs run natively), GOOGLETEST SOURCE the preset's
 # FETCHCONTENT_SOURCE_DIR_GOOGLETEST, its own or inherited (empty if none),
-# and TARGET its GUARDED_DEMO_TARGET, its row of cmake/targets.txt (empty
-# for a preset of no row's).
+# TARGET its GUARDED_DEMO_TARGET, its row of cmake/targets.txt (empty for
+# a preset of no row's), and RUNNER the program the emulator runs.
+#
+# suite: this system's Debian suite, a row of cmake/suites.txt; nothing on
+# a system that is not Debian; on a Debian suite with no row, the one line
+# that says what to add.
+#
+# suites: every suite of cmake/suites.txt.
+#
+# packages SUITE [TASK...]: the Debian packages of every TASK of
+# tools/packages.txt (default: every task) on SUITE, with the cross
+# compilers of the targets for the task cross.
+#
+# package-of COMMAND: the package that has COMMAND on this suite; nothing
+# where it has none.
+#
+# missing [--otherwise TEXT] PROGRAM[:PACKAGE]...: the one message, "needs
+# ..., which this machine lacks. ...", about the PROGRAMs that are
+# missing (cmake/RequirePrograms.cmake), or nothing where none is.
+#
+# left-out PRESET [SUITE]: why SUITE (default this system's) leaves out the
+# target PRESET, or nothing where it builds it.
+#
+# compilers-left-out SUITE: for each Linux target that SUITE leaves out,
+# PRESET COMPILER, its cross compiler's command.
+#
+# architecture ARCH: BITS ENDIAN TRIPLET of the Debian architecture ARCH, as
+# dpkg-architecture gives them.
 #
 # The presets are those of CMakePresets.json and of the files it includes.
 
 cmake_policy(VERSION 3.25)
 get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(what "${CMAKE_ARGV3}")
+# The query's arguments.
+set(arguments "")
+math(EXPR last "${CMAKE_ARGC} - 1")
+if(last GREATER 3)
+    foreach(index RANGE 4 ${last})
+        list(APPEND arguments "${CMAKE_ARGV${index}}")
+    endforeach()
+endif()
+include("${source_dir}/cmake/RequirePrograms.cmake")
 
 # CMakePresets.json and every file it includes, each once, in the order
 # CMake reads them: a file, then its includes (named relative to it).
@@ -63,9 +100,11 @@ foreach(file IN LISTS preset_files)
     list(APPEND presets_of_files "${json}")
 endforeach()
 
-# message() writes to standard error; this is the script's output.
-function(print line)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${line}")
+# message() writes to standard error; this is the script's output. A list
+# is printed one item a line.
+function(print lines)
+    list(JOIN lines "\n" text)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${text}")
 endfunction()
 
 # The names of the visible presets of KIND (configurePresets,
@@ -163,8 +202,9 @@ function(print_target preset toolchain)
         set(processor "${CMAKE_SYSTEM_PROCESSOR}")
     endif()
     preset_cache_variable("${preset}" FETCHCONTENT_SOURCE_DIR_GOOGLETEST googletest)
+    guarded_demo_emulator_program("${CMAKE_CROSSCOMPILING_EMULATOR}" runner)
     file(RELATIVE_PATH relative "${source_dir}" "${toolchain}")
-    print("${name}|${relative}|${system}|${processor}|${emulator}|${googletest}|${GUARDED_DEMO_TARGET}")
+    print("${name}|${relative}|${system}|${processor}|${emulator}|${googletest}|${GUARDED_DEMO_TARGET}|${runner}")
 endfunction()
 
 if(what STREQUAL "configure" OR what STREQUAL "workflows")
@@ -187,10 +227,9 @@ elseif(what STREQUAL "targets")
         endif()
     endforeach()
 elseif(what STREQUAL "cross")
-    include("${source_dir}/cmake/Targets.cmake")
-    include("${source_dir}/cmake/RequirePrograms.cmake")
-    guarded_demo_suite(suite)
+    guarded_demo_this_suite(suite)
     guarded_demo_target_rows(rows)
+    set(building "")
     foreach(row IN LISTS rows)
         string(REPLACE "|" ";" words "${row}")
         list(GET words 0 name)
@@ -198,13 +237,71 @@ elseif(what STREQUAL "cross")
         if(name STREQUAL "-" OR target_TOOLCHAIN)
             continue()
         endif()
-        if(target_SUITES AND NOT suite IN_LIST target_SUITES)
-            list(JOIN target_SUITES ", " suites)
-            message("${name}: left out: Debian ${suite} packages no compiler for it (cmake/targets.txt: ${suites})")
+        guarded_demo_target_left_out("${name}" "${suite}" why)
+        if(why)
+            message("${name}: left out: ${why} (cmake/suites.txt)")
         else()
-            print("${name}")
+            list(APPEND building "${name}")
         endif()
     endforeach()
+    print("${building}")
+elseif(what STREQUAL "suite")
+    guarded_demo_this_suite(suite)
+    if(suite)
+        print("${suite}")
+    endif()
+elseif(what STREQUAL "suites")
+    guarded_demo_suites(suites)
+    print("${suites}")
+elseif(what STREQUAL "packages" AND arguments)
+    list(POP_FRONT arguments suite)
+    guarded_demo_suite_packages("${suite}" packages ${arguments})
+    print("${packages}")
+elseif(what STREQUAL "package-of" AND arguments)
+    guarded_demo_this_suite(suite)
+    guarded_demo_package_of("${arguments}" "${suite}" package known)
+    if(package)
+        print("${package}")
+    endif()
+elseif(what STREQUAL "missing")
+    guarded_demo_missing_programs(missing ${arguments})
+    if(missing)
+        print("${missing}")
+    endif()
+elseif(what STREQUAL "left-out" AND arguments)
+    list(POP_FRONT arguments preset)
+    if(arguments)
+        set(suite "${arguments}")
+    else()
+        guarded_demo_this_suite(suite)
+    endif()
+    guarded_demo_target_left_out("${preset}" "${suite}" why)
+    if(why)
+        print("${why}")
+    endif()
+elseif(what STREQUAL "compilers-left-out" AND arguments)
+    guarded_demo_target_rows(rows)
+    set(lines "")
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" words "${row}")
+        list(GET words 0 name)
+        guarded_demo_target(PRESET "${name}" target)
+        guarded_demo_target_left_out("${name}" "${arguments}" why)
+        if(why AND NOT target_TOOLCHAIN AND NOT target_ARCH STREQUAL "-")
+            guarded_demo_debian_architecture("${target_ARCH}" GNU_TYPE triplet)
+            list(APPEND lines "${name} ${triplet}-g++")
+        endif()
+    endforeach()
+    if(lines)
+        print("${lines}")
+    endif()
+elseif(what STREQUAL "architecture" AND arguments)
+    foreach(variable ARCH_BITS ARCH_ENDIAN GNU_TYPE)
+        guarded_demo_debian_architecture("${arguments}" ${variable} ${variable})
+    endforeach()
+    print("${ARCH_BITS} ${ARCH_ENDIAN} ${GNU_TYPE}")
 else()
-    message(FATAL_ERROR "usage: cmake -P tools/ListPresets.cmake configure|targets|workflows|cross")
+    message(FATAL_ERROR "usage: cmake -P tools/Query.cmake configure|targets|workflows|cross|suite|suites|"
+                        "packages SUITE [TASK...]|package-of COMMAND|missing PROGRAM...|left-out PRESET [SUITE]|"
+                        "compilers-left-out SUITE|architecture ARCH")
 endif()
