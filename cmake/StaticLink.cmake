@@ -77,6 +77,45 @@ function(guarded_demo_order_startup target options pie)
     set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STARTUP_ORDER "${order}")
 endfunction()
 
+# guarded_demo_check_static(RESULT KEY OPTIONS...): links a C++ program with
+# the link OPTIONS, its objects position-independent, and reads what the
+# link made with the toolchain's readelf: in RESULT, empty where it starts
+# on its own (no program interpreter, no shared library needed), else what
+# it has that a static program has not. A toolchain may take an option and
+# ignore it, as alpha's g++ does -static-pie, making a dynamic program.
+# Cached under KEY, as the probes are; where there is no readelf, the link
+# is taken for what it asked.
+function(guarded_demo_check_static result key)
+    if(DEFINED CACHE{${key}})
+        set(${result} "$CACHE{${key}}" PARENT_SCOPE)
+        return()
+    endif()
+    set(made "")
+    if(CMAKE_READELF)
+        set(folder "${PROJECT_BINARY_DIR}/CMakeFiles/guarded-demo-static-check")
+        file(WRITE "${folder}/main.cpp" "#include <cstdio>\nint main() { std::puts(\"static\"); }\n")
+        set(program "${folder}/program${CMAKE_EXECUTABLE_SUFFIX}")
+        file(REMOVE "${program}")
+        try_compile(linked "${folder}/build" "${folder}/main.cpp" COMPILE_DEFINITIONS ${CMAKE_CXX_COMPILE_OPTIONS_PIE}
+                    LINK_OPTIONS ${ARGN} COPY_FILE "${program}" OUTPUT_VARIABLE log)
+        if(NOT linked)
+            set(made "no program: it does not link")
+        else()
+            execute_process(COMMAND "${CMAKE_READELF}" --program-headers --dynamic "${program}" OUTPUT_VARIABLE headers
+                            RESULT_VARIABLE failed)
+            if(failed)
+                set(made "no program that readelf can read")
+            elseif(headers MATCHES "INTERP")
+                set(made "a program interpreter")
+            elseif(headers MATCHES "\\(NEEDED\\)")
+                set(made "shared libraries to load")
+            endif()
+        endif()
+    endif()
+    set(${key} "${made}" CACHE INTERNAL "What a static link with these options made beyond a static program")
+    set(${result} "${made}" PARENT_SCOPE)
+endfunction()
+
 function(guarded_demo_link_statically target)
     set(libraries ${ARGN})
     set(fatal "LINKER:--fatal-warnings")
@@ -141,6 +180,15 @@ function(guarded_demo_link_statically target)
         # its test program the same way.
         set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_COMPILE_OPTIONS_PIE}")
         check_linker_flag(CXX "${probe};-static-pie" GUARDED_DEMO_LINKS_STATIC_PIE_${probes})
+        # What it made, not only that it linked: where the program is not
+        # static, the toolchain ignored the option.
+        set(not_static_pie "")
+        if(GUARDED_DEMO_LINKS_STATIC_PIE_${probes})
+            guarded_demo_check_static(not_static_pie GUARDED_DEMO_STATIC_PIE_MADE_${probes} ${probe} -static-pie)
+            if(not_static_pie)
+                set(GUARDED_DEMO_LINKS_STATIC_PIE_${probes} OFF)
+            endif()
+        endif()
         if(GUARDED_DEMO_LINKS_STATIC_PIE_${probes})
             # GNU ld spells RELR -z pack-relative-relocs; lld 14 only knows
             # --pack-dyn-relocs=relr.
@@ -176,6 +224,11 @@ function(guarded_demo_link_statically target)
         elseif(GUARDED_DEMO_LINKS_STATIC_${probes})
             list(APPEND options -static)
             set(chosen "plain -static (no static PIE here: the first throw registers and sorts every unwind table)")
+            if(not_static_pie)
+                set(chosen "plain -static (no static PIE here: -static-pie links, but makes a program with "
+                           "${not_static_pie}; the first throw registers and sorts every unwind table)")
+                string(CONCAT chosen ${chosen})
+            endif()
         endif()
         if(chosen AND GUARDED_DEMO_LINKS_GC_SECTIONS_${probes})
             list(APPEND options "LINKER:--gc-sections")
