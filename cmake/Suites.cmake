@@ -3,7 +3,7 @@
 # that a toolchain file and a script (cmake -P) may run.
 
 set(GUARDED_DEMO_SUITES_FILE "${CMAKE_CURRENT_LIST_DIR}/suites.txt")
-set(GUARDED_DEMO_SUITE_FIELDS version qemu wine gold no-compiler lintian-static-pie)
+set(GUARDED_DEMO_SUITE_FIELDS version qemu wine gold no-compiler broken-toolchain lintian-static-pie)
 
 # guarded_demo_suites(RESULT): the suites of the table, in its order. The
 # whole table is read and checked once: a row with a field missing,

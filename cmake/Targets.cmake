@@ -10,15 +10,21 @@ set(GUARDED_DEMO_TARGETS_FILE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
 # guarded_demo_target_rows(RESULT): every row, as a list of its words
 # joined by "|".
 function(guarded_demo_target_rows result)
-    file(STRINGS "${GUARDED_DEMO_TARGETS_FILE}" lines REGEX "^[^#]")
-    set(rows "")
-    foreach(line IN LISTS lines)
-        separate_arguments(words UNIX_COMMAND "${line}")
-        if(words)
-            list(JOIN words "|" row)
-            list(APPEND rows "${row}")
-        endif()
-    endforeach()
+    # Read once a run.
+    get_property(read GLOBAL PROPERTY GUARDED_DEMO_TARGET_ROWS SET)
+    if(NOT read)
+        file(STRINGS "${GUARDED_DEMO_TARGETS_FILE}" lines REGEX "^[^#]")
+        set(rows "")
+        foreach(line IN LISTS lines)
+            separate_arguments(words UNIX_COMMAND "${line}")
+            if(words)
+                list(JOIN words "|" row)
+                list(APPEND rows "${row}")
+            endif()
+        endforeach()
+        set_property(GLOBAL PROPERTY GUARDED_DEMO_TARGET_ROWS "${rows}")
+    endif()
+    get_property(rows GLOBAL PROPERTY GUARDED_DEMO_TARGET_ROWS)
     set(${result} "${rows}" PARENT_SCOPE)
 endfunction()
 
@@ -86,9 +92,10 @@ function(guarded_demo_debian_architecture arch variable result)
 endfunction()
 
 # guarded_demo_target_left_out(PRESET SUITE RESULT): in RESULT, why SUITE
-# leaves out the target PRESET, as its row of cmake/suites.txt says
-# ("Debian SUITE packages no compiler for it"); empty where it builds it,
-# and for no suite (a system that is not Debian).
+# leaves out the target PRESET, as its row of cmake/suites.txt says ("Debian
+# SUITE packages no compiler for it", or its toolchain's programs do not
+# run); empty where it builds it, and for no suite (a system that is not
+# Debian).
 function(guarded_demo_target_left_out preset suite result)
     set(${result} "" PARENT_SCOPE)
     # The first time: every preset the suites name is a target's.
@@ -97,22 +104,27 @@ function(guarded_demo_target_left_out preset suite result)
         set_property(GLOBAL PROPERTY GUARDED_DEMO_SUITE_PRESETS_CHECKED ON)
         guarded_demo_suites(suites)
         foreach(each IN LISTS suites)
-            guarded_demo_suite_field("${each}" no-compiler presets)
-            foreach(named IN LISTS presets)
-                guarded_demo_target(PRESET "${named}" target)
-                if(NOT target_FOUND)
-                    message(FATAL_ERROR " guarded-demo: cmake/suites.txt: the row of ${each} has no-compiler=${named}, "
-                                        "which is no preset of cmake/targets.txt")
-                endif()
+            foreach(field no-compiler broken-toolchain)
+                guarded_demo_suite_field("${each}" ${field} presets)
+                foreach(named IN LISTS presets)
+                    guarded_demo_target(PRESET "${named}" target)
+                    if(NOT target_FOUND)
+                        message(FATAL_ERROR " guarded-demo: cmake/suites.txt: the row of ${each} has ${field}=${named}, "
+                                            "which is no preset of cmake/targets.txt")
+                    endif()
+                endforeach()
             endforeach()
         endforeach()
     endif()
     if(suite STREQUAL "")
         return()
     endif()
-    guarded_demo_suite_field("${suite}" no-compiler presets)
-    if(preset IN_LIST presets)
+    guarded_demo_suite_field("${suite}" no-compiler unpackaged)
+    guarded_demo_suite_field("${suite}" broken-toolchain broken)
+    if(preset IN_LIST unpackaged)
         set(${result} "Debian ${suite} packages no compiler for it" PARENT_SCOPE)
+    elseif(preset IN_LIST broken)
+        set(${result} "the programs of Debian ${suite}'s cross toolchain for it do not run" PARENT_SCOPE)
     endif()
 endfunction()
 
