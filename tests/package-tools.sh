@@ -30,6 +30,9 @@
 #   qemu            the aarch64 preset's emulator, which only the tests run
 #   wine            the windows preset's emulator, the same
 #   wine-prefix     tools/wine-prefix's wine (not configure, a script)
+#   release         tools/release's zip and file, both named in its one
+#                   line, which comes before it builds anything (within
+#                   15 s: it asks every target's toolchain first)
 # Exits with 77 (skipped) where unshare cannot make the namespace, or where
 # the case's other tools are missing, which would stop configure first.
 set -u
@@ -48,9 +51,9 @@ fail() {
     exit 1
 }
 
-# CASE|CONFIGURE ARGUMENTS|THE COMMAND NAMED|COMMANDS HIDDEN|WHAT MUST BE
+# CASE|CONFIGURE ARGUMENTS|THE COMMANDS NAMED|COMMANDS HIDDEN|WHAT MUST BE
 # THERE FIRST (commands, or paths)|BOUND IN MS (none if empty); CONFIGURE
-# ARGUMENTS - is tools/wine-prefix.
+# ARGUMENTS - is tools/wine-prefix, and release tools/release.
 gtest=/usr/src/googletest/CMakeLists.txt
 # shellcheck disable=SC2016 # for the inner shell to expand
 lib=(bash -c 'cd "$1" && source tools/lib.sh && shift && "$@"' bash "$source")
@@ -81,6 +84,7 @@ cases=(
     "qemu|--preset aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ dpkg-architecture $gtest|5000"
     "wine|--preset windows|wine|wine|x86_64-w64-mingw32-g++-posix $gtest|5000"
     "wine-prefix|-|wine|wine||5000"
+    "release|release|zip file|zip file||15000"
 )
 entry=
 for candidate in "${cases[@]}"; do
@@ -110,13 +114,19 @@ if ((${#paths[@]})); then
         bash "${paths[@]}" --)
 fi
 
-# The package this suite calls it by, as the one list says, or none.
-package=$("${lib[@]}" query package-of "$named")
-if [[ -n $package ]]; then
-    words=("$named (Debian package $package)" "apt-get install --no-install-recommends $package")
-else
-    words=("$named (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF")
-fi
+# The package this suite calls each by, as the one list says, or none.
+words=()
+install=()
+for command in $named; do
+    package=$("${lib[@]}" query package-of "$command")
+    if [[ -n $package ]]; then
+        words+=("$command (Debian package $package)")
+        install+=("$package")
+    else
+        words+=("$command (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF")
+    fi
+done
+((${#install[@]} == 0)) || words+=("apt-get install --no-install-recommends ${install[*]}")
 # A target's compiler where this suite leaves the target out: none to
 # install, and the suites that build it named.
 if [[ $configure == "--preset "* ]]; then
@@ -128,6 +138,8 @@ fi
 
 if [[ $configure == - ]]; then
     run=(env "WINEPREFIX=$work/prefix" bash "$source/tools/wine-prefix")
+elif [[ $configure == release ]]; then
+    run=(bash "$source/tools/release")
 else
     read -ra arguments <<<"$configure"
     run=("$cmake" "${arguments[@]}" -B "$build" "$@")
@@ -138,9 +150,9 @@ if (cd "$source" && "${hide[@]}" "${run[@]}") >"$log" 2>&1; then
 fi
 took=$((($(date +%s%N) - start) / 1000000))
 [[ -z $bound ]] || ((took <= bound)) || fail "${run[*]} stopped after $took ms, not within $bound ms: $(cat "$log")"
-[[ $configure == - || $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
+[[ $configure != --* || $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
 lines=$(grep -F -- "which this machine lacks" "$log")
-[[ $(grep -c '' <<<"$lines") == 1 ]] || fail "not one line of the message: $(cat "$log")"
+[[ -n $lines && $(grep -c '' <<<"$lines") == 1 ]] || fail "not one line of the message: $(cat "$log")"
 for word in "${words[@]}"; do
     grep -qF -- "$word" <<<"$lines" || fail "the message does not say \"$word\": $(cat "$log")"
 done

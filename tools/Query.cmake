@@ -18,7 +18,7 @@
 # toolchain file of its own, that is for every target other than the build
 # machine's own g++:
 #
-#   PRESET|TOOLCHAIN FILE|SYSTEM|PROCESSOR|EMULATOR|GOOGLETEST SOURCE|TARGET|RUNNER
+#   PRESET|TOOLCHAIN FILE|SYSTEM|PROCESSOR|EMULATOR|GOOGLETEST SOURCE|TARGET|RUNNER|COMPILER|LEFT OUT
 #
 # SYSTEM and PROCESSOR are the toolchain's CMAKE_SYSTEM_NAME and
 # CMAKE_SYSTEM_PROCESSOR (empty for a native one), EMULATOR its
@@ -26,7 +26,9 @@
 # the programs run natively), GOOGLETEST SOURCE the preset's
 # FETCHCONTENT_SOURCE_DIR_GOOGLETEST, its own or inherited (empty if none),
 # TARGET its GUARDED_DEMO_TARGET, its row of cmake/targets.txt (empty for
-# a preset of no row's), and RUNNER the program the emulator runs.
+# a preset of no row's), RUNNER the program the emulator runs, COMPILER
+# the toolchain's C++ compiler, and LEFT OUT why this suite leaves the
+# target out (empty where it builds it).
 #
 # suite: this system's Debian suite, a row of cmake/suites.txt; nothing on
 # a system that is not Debian; on a Debian suite with no row, the one line
@@ -204,7 +206,10 @@ function(print_target preset toolchain)
     preset_cache_variable("${preset}" FETCHCONTENT_SOURCE_DIR_GOOGLETEST googletest)
     guarded_demo_emulator_program("${CMAKE_CROSSCOMPILING_EMULATOR}" runner)
     file(RELATIVE_PATH relative "${source_dir}" "${toolchain}")
-    print("${name}|${relative}|${system}|${processor}|${emulator}|${googletest}|${GUARDED_DEMO_TARGET}|${runner}")
+    guarded_demo_this_suite(suite)
+    guarded_demo_target_left_out("${name}" "${suite}" why)
+    set(line "${name}|${relative}|${system}|${processor}|${emulator}|${googletest}|${GUARDED_DEMO_TARGET}|${runner}")
+    print("${line}|${CMAKE_CXX_COMPILER}|${why}")
 endfunction()
 
 if(what STREQUAL "configure" OR what STREQUAL "workflows")
