@@ -130,6 +130,20 @@ scratch() {
     mktemp -d "$PWD/build/tmp.XXXXXX"
 }
 
+# mounted_below FOLDER: prints each mount point of this mount namespace at
+# or below FOLDER, both as the kernel names them (symbolic links resolved):
+# compared as paths, not as patterns. /proc/self/mountinfo writes a space,
+# a tab, a newline and a backslash in a path as octal escapes (\040), which
+# printf's %b reads as \0NNN.
+mounted_below() {
+    local resolved _id _parent _device _root target _rest
+    resolved=$(realpath -m -- "$1")
+    while read -r _id _parent _device _root target _rest; do
+        printf -v target '%b' "${target//\\/\\0}"
+        [[ $target != "$resolved" && $target != "$resolved"/* ]] || printf '%s\n' "$target"
+    done </proc/self/mountinfo
+}
+
 # check_report WHAT LINE_ENDS COMMAND...: runs COMMAND (a program, after its
 # emulator's words if it has one) with tests/RunProgram.cmake, the one check
 # that it writes the exact report, in the line ends LINE_ENDS (UNIX or
