@@ -17,9 +17,12 @@
 # says why, though the compiler is installed.
 #
 # A target's row of cmake/targets.txt whose emulator the installed qemu
-# package has no program of (powerpc's without its qemu= key) stops
-# configure in one line that names the key and the programs that come
-# nearest (qemu-ppc), not a package to install.
+# package has no program of (a row of powerpc's architecture without
+# powerpc's qemu= key) stops configure in one line that names the key and
+# the programs that come nearest (qemu-ppc), not a package to install.
+#
+# The rows are taken from tools/Query.cmake and added to the copy's
+# tables; the script reads no table itself.
 #
 # Exits with 77 (skipped) where the namespace cannot be made, or the
 # aarch64 and powerpc compilers and qemu are missing.
@@ -84,16 +87,22 @@ mkdir "$copy"
 for part in CMakeLists.txt CMakePresets.json LICENSE README.md benchmarks cmake doc packaging src tests tools; do
     cp -R "$source/$part" "$copy/"
 done
-last=$(grep -v '^#' "$source/cmake/suites.txt" | grep . | tail -n 1)
-echo "$suite ${last#* }" >>"$copy/cmake/suites.txt"
+# shellcheck disable=SC2016 # for the inner shell to expand
+query=(bash -c 'cd "$1" && source tools/lib.sh && shift && query "$@"' bash "$source")
+last=$("${query[@]}" suites | tail -n 1)
+row=$("${query[@]}" suite-row "$last")
+# The same row, but for aarch64, which it leaves out for its toolchain
+# (below): the packages of the tasks compared have no cross compiler.
+[[ $row == *" broken-toolchain=-"* ]] || fail "the row of $last leaves out a toolchain already: $row"
+echo "$suite ${row/ broken-toolchain=-/ broken-toolchain=aarch64}" >>"$copy/cmake/suites.txt"
 in_new_suite "$cmake" -S "$copy" -B "$work/copy-build" -DGUARDED_DEMO_TESTS=OFF "$@" >"$work/copy-configure.log" 2>&1 ||
     fail "configure failed with the new suite's row: $(cat "$work/copy-configure.log")"
 # shellcheck disable=SC2016 # for the inner shell to expand
 packages='cd "$1" && source tools/lib.sh && suite_packages "$2" program release tests package windows'
 new=$(in_new_suite bash -c "$packages" bash "$copy" "$suite") || fail "the new suite's packages: $new"
-old=$(bash -c "$packages" bash "$copy" "${last%% *}") || fail "the packages of ${last%% *}: $old"
-[[ $new == "$old" ]] || fail "the new suite's packages are not those of ${last%% *}, whose row it copies: $new"
-echo "a copy of ${last%% *}'s row, named $suite: configure passes, and its packages are ${last%% *}'s"
+old=$(bash -c "$packages" bash "$copy" "$last") || fail "the packages of $last: $old"
+[[ $new == "$old" ]] || fail "the new suite's packages are not those of $last, whose row it copies: $new"
+echo "a copy of $last's row, named $suite: configure passes, and its packages are $last's"
 
 need aarch64-linux-gnu-g++ powerpc-linux-gnu-g++ dpkg-architecture dpkg-query
 # configure_stops WHAT LOG WORD... : configure, into LOG, stopped in one
@@ -111,22 +120,20 @@ configure_stops() {
 }
 
 # A target that the suite leaves out for its toolchain, whose compiler is here.
-sed -i "s/^$suite \(.*\)broken-toolchain=[^ ]*/$suite \1broken-toolchain=aarch64/" "$copy/cmake/suites.txt"
-grep -q "^$suite .*broken-toolchain=aarch64" "$copy/cmake/suites.txt" || fail "the row of $suite: no broken-toolchain field"
 if (cd "$copy" && in_new_suite "$cmake" --preset aarch64 -B "$work/left-out" "$@") >"$work/left-out.log" 2>&1; then
     fail "the aarch64 preset configured on a suite that leaves it out: $(cat "$work/left-out.log")"
 fi
 configure_stops "aarch64, left out with its compiler installed" "$work/left-out.log" \
     "builds aarch64, which Debian $suite leaves out" "cross toolchain for it do not run" "as cmake/suites.txt says"
 
-# A target's row whose emulator the installed qemu has not.
-sed -i 's/^\(powerpc .*\) qemu=[^ ]*/\1/' "$copy/cmake/targets.txt"
-! grep -q '^powerpc .*qemu=' "$copy/cmake/targets.txt" || fail "cmake/targets.txt: powerpc's qemu= key still there"
-emulator=$(cd "$copy" && cmake -P tools/Query.cmake targets | awk -F'|' '$1 == "powerpc" { print $8 }')
-[[ -n $emulator ]] || fail "no powerpc preset"
-[[ ! -x $emulator ]] || skip "$emulator is there: qemu names powerpc's emulator so"
-if (cd "$copy" && "$cmake" --preset powerpc -B "$work/emulator" "$@") >"$work/emulator.log" 2>&1; then
-    fail "the powerpc preset configured without its emulator: $(cat "$work/emulator.log")"
+# A target's row whose emulator the installed qemu has not: powerpc's
+# architecture again, without its row's qemu= key.
+echo "powerpc-nokey powerpc-nokey-linux powerpc" >>"$copy/cmake/targets.txt"
+command -v qemu-powerpc-static qemu-powerpc >/dev/null && skip "qemu-powerpc is there: qemu names powerpc's emulator so"
+if (cd "$copy" && "$cmake" -S . -B "$work/emulator" --toolchain cmake/toolchains/linux-cross.cmake \
+    -DGUARDED_DEMO_TARGET=powerpc-nokey -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=/usr/src/googletest "$@") \
+    >"$work/emulator.log" 2>&1; then
+    fail "a powerpc build configured without its emulator: $(cat "$work/emulator.log")"
 fi
-configure_stops "powerpc without its qemu= key" "$work/emulator.log" "needs ${emulator##*/}" "installed, has not" \
-    "the key qemu= of the row of powerpc" "qemu-ppc"
+configure_stops "powerpc without its qemu= key" "$work/emulator.log" "needs qemu-powerpc" "installed, has not" \
+    "the key qemu= of the row of powerpc-nokey" "qemu-ppc"

@@ -36,6 +36,9 @@
 #
 # suites: every suite of cmake/suites.txt.
 #
+# suite-row SUITE: the fields of SUITE's row of cmake/suites.txt, as the
+# row writes them (FIELD=VALUE, "-" for none), for a row made from it.
+#
 # packages SUITE [TASK...]: the Debian packages of every TASK of
 # tools/packages.txt (default: every task) on SUITE, with the cross
 # compilers of the targets for the task cross.
@@ -258,6 +261,18 @@ elseif(what STREQUAL "suite")
 elseif(what STREQUAL "suites")
     guarded_demo_suites(suites)
     print("${suites}")
+elseif(what STREQUAL "suite-row" AND arguments)
+    set(fields "")
+    foreach(field IN LISTS GUARDED_DEMO_SUITE_FIELDS)
+        guarded_demo_suite_field("${arguments}" ${field} value)
+        list(JOIN value "," value)
+        if(value STREQUAL "")
+            set(value "-")
+        endif()
+        list(APPEND fields "${field}=${value}")
+    endforeach()
+    list(JOIN fields " " fields)
+    print("${fields}")
 elseif(what STREQUAL "packages" AND arguments)
     list(POP_FRONT arguments suite)
     guarded_demo_suite_packages("${suite}" packages ${arguments})
@@ -307,6 +322,6 @@ elseif(what STREQUAL "architecture" AND arguments)
     print("${ARCH_BITS} ${ARCH_ENDIAN} ${GNU_TYPE}")
 else()
     message(FATAL_ERROR "usage: cmake -P tools/Query.cmake configure|targets|workflows|cross|suite|suites|"
-                        "packages SUITE [TASK...]|package-of COMMAND|missing PROGRAM...|left-out PRESET [SUITE]|"
+                        "suite-row SUITE|packages SUITE [TASK...]|package-of COMMAND|missing PROGRAM...|left-out PRESET [SUITE]|"
                         "compilers-left-out SUITE|architecture ARCH")
 endif()

@@ -181,9 +181,10 @@ quiet() {
 # source folder GOOGLETEST where that is not empty) and the further CMake
 # ARGUMENTs; builds it; and with the tests, runs them all. Fails, with the
 # step's log, on an error, on a warning or note of the build, or where the
-# toolchain has no static link. Prints NAME, the static link chosen and the tests' tally.
+# toolchain has no static link. Prints NAME, the static link chosen, the
+# tests' tally and the time it took.
 release_build() {
-    local name=$1 dir=$2 toolchain=$3 googletest=$4 tests=$5 link
+    local name=$1 dir=$2 toolchain=$3 googletest=$4 tests=$5 link started=$SECONDS
     shift 5
     local arguments=(--preset release -B "$dir" "-DGUARDED_DEMO_TESTS=$tests" "$@")
     [[ -z $toolchain ]] || arguments+=(--toolchain "$toolchain")
@@ -200,11 +201,14 @@ release_build() {
     }
     quiet "$dir.build.log" "$name: the build"
     echo "$name: $link"
-    [[ $tests == ON ]] || return 0
+    [[ $tests == ON ]] || {
+        echo "$name: built in $((SECONDS - started)) s"
+        return 0
+    }
     ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$(nproc)" >"$dir.test.log" 2>&1 || {
         cat "$dir.test.log" >&2
         fail "$name: a test failed"
     }
     grep -q 'guarded-demo\.static-link .* Passed' "$dir.test.log" || fail "$name: guarded-demo.static-link did not run"
-    echo "$name: $(grep -o '[0-9]* tests failed out of [0-9]*' "$dir.test.log")"
+    echo "$name: $(grep -o '[0-9]* tests failed out of [0-9]*' "$dir.test.log"), built and tested in $((SECONDS - started)) s"
 }
