@@ -87,22 +87,30 @@ function(guarded_demo_suite_packages suite result)
     set(${result} "${packages}" PARENT_SCOPE)
 endfunction()
 
-# guarded_demo_task_packages(TASK RESULT): the packages of TASK on any
-# suite, each once: the names that the docs show for it.
-function(guarded_demo_task_packages task result)
+# guarded_demo_expand_all(WORDS RESULT): the list WORDS of packages with
+# each {FIELD} replaced by that field of every suite's row, each once: the
+# names of them that the docs show.
+function(guarded_demo_expand_all words result)
     guarded_demo_suites(suites)
-    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^${task}:")
-    if(NOT lines)
-        message(FATAL_ERROR " guarded-demo: tools/packages.txt has no task ${task}")
-    endif()
-    string(REGEX REPLACE "^[a-z0-9-]+: *" "" words "${lines}")
-    separate_arguments(words UNIX_COMMAND "${words}")
     set(packages "")
     foreach(suite IN LISTS suites)
         guarded_demo_expand("${suite}" "${words}" expanded)
         list(APPEND packages ${expanded})
     endforeach()
     list(REMOVE_DUPLICATES packages)
+    set(${result} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# guarded_demo_task_packages(TASK RESULT): the packages of TASK on any
+# suite, each once.
+function(guarded_demo_task_packages task result)
+    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^${task}:")
+    if(NOT lines)
+        message(FATAL_ERROR " guarded-demo: tools/packages.txt has no task ${task}")
+    endif()
+    string(REGEX REPLACE "^[a-z0-9-]+: *" "" words "${lines}")
+    separate_arguments(words UNIX_COMMAND "${words}")
+    guarded_demo_expand_all("${words}" packages)
     set(${result} "${packages}" PARENT_SCOPE)
 endfunction()
 
@@ -153,19 +161,13 @@ endfunction()
 # tools/packages.txt, as "COMMANDS: PACKAGES" with its packages those of
 # every suite, for the check that a task installs each.
 function(guarded_demo_command_lines result)
-    guarded_demo_suites(suites)
     file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^command ")
     set(found "")
     foreach(line IN LISTS lines)
         string(REGEX MATCH "^command ([^:]*): (.*)$" _ "${line}")
         set(commands "${CMAKE_MATCH_1}")
         separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
-        set(packages "")
-        foreach(suite IN LISTS suites)
-            guarded_demo_expand("${suite}" "${words}" expanded)
-            list(APPEND packages ${expanded})
-        endforeach()
-        list(REMOVE_DUPLICATES packages)
+        guarded_demo_expand_all("${words}" packages)
         list(JOIN packages " " packages)
         list(APPEND found "${commands}: ${packages}")
     endforeach()
