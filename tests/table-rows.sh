@@ -17,9 +17,10 @@
 # says why, though the compiler is installed.
 #
 # A target's row of cmake/targets.txt whose emulator the installed qemu
-# package has no program of (a row of powerpc's architecture without
-# powerpc's qemu= key) stops configure in one line that names the key and
-# the programs that come nearest (qemu-ppc), not a package to install.
+# package has no program of (a row of powerpc's architecture whose qemu=
+# key names none) stops configure in one line that names the key and the
+# programs that come nearest (qemu-ppc and the like), not a package to
+# install.
 #
 # The rows are taken from tools/Query.cmake and added to the copy's
 # tables; the script reads no table itself.
@@ -127,13 +128,12 @@ configure_stops "aarch64, left out with its compiler installed" "$work/left-out.
     "builds aarch64, which Debian $suite leaves out" "cross toolchain for it do not run" "as cmake/suites.txt says"
 
 # A target's row whose emulator the installed qemu has not: powerpc's
-# architecture again, without its row's qemu= key.
-echo "powerpc-nokey powerpc-nokey-linux powerpc" >>"$copy/cmake/targets.txt"
-command -v qemu-powerpc-static qemu-powerpc >/dev/null && skip "qemu-powerpc is there: qemu names powerpc's emulator so"
+# architecture again, with a key that names no emulator of any qemu.
+echo "powerpc-wrong powerpc-wrong-linux powerpc qemu=qemu-powerpc-wrong" >>"$copy/cmake/targets.txt"
 if (cd "$copy" && "$cmake" -S . -B "$work/emulator" --toolchain cmake/toolchains/linux-cross.cmake \
-    -DGUARDED_DEMO_TARGET=powerpc-nokey -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=/usr/src/googletest "$@") \
+    -DGUARDED_DEMO_TARGET=powerpc-wrong -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=/usr/src/googletest "$@") \
     >"$work/emulator.log" 2>&1; then
     fail "a powerpc build configured without its emulator: $(cat "$work/emulator.log")"
 fi
-configure_stops "powerpc without its qemu= key" "$work/emulator.log" "needs qemu-powerpc" "installed, has not" \
-    "the key qemu= of the row of powerpc-nokey" "qemu-ppc"
+configure_stops "powerpc with a wrong qemu= key" "$work/emulator.log" "needs qemu-powerpc-wrong" "installed, has not" \
+    "the key qemu= of the row of powerpc-wrong" "that come nearest: qemu-p"
