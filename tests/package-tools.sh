@@ -31,8 +31,11 @@
 #   wine            the windows preset's emulator, the same
 #   wine-prefix     tools/wine-prefix's wine (not configure, a script)
 #   release         tools/release's zip and file, both named in its one
-#                   line, which comes before it builds anything (within
-#                   15 s: it asks every target's toolchain first)
+#                   line, which comes before it builds anything
+#   release-compiler
+#                   the aarch64 g++ of tools/release aarch64, named once
+#                   every other tool is there (within 15 s: it reads
+#                   every target's toolchain first)
 # Exits with 77 (skipped) where unshare cannot make the namespace, or where
 # the case's other tools are missing, which would stop configure first.
 set -u
@@ -53,8 +56,10 @@ fail() {
 
 # CASE|CONFIGURE ARGUMENTS|THE COMMANDS NAMED|COMMANDS HIDDEN|WHAT MUST BE
 # THERE FIRST (commands, or paths)|BOUND IN MS (none if empty); CONFIGURE
-# ARGUMENTS - is tools/wine-prefix, and release tools/release.
+# ARGUMENTS - is tools/wine-prefix, and release [TARGET...] tools/release.
 gtest=/usr/src/googletest/CMakeLists.txt
+# What tools/release asks for before the targets' compilers.
+release_tools="cmake ctest cpack tar gzip zip unzip sha256sum dpkg-deb readelf file dpkg-shlibdeps dpkg-architecture git lintian"
 # shellcheck disable=SC2016 # for the inner shell to expand
 lib=(bash -c 'cd "$1" && source tools/lib.sh && shift && "$@"' bash "$source")
 partial=- partial_compiler=-
@@ -84,7 +89,8 @@ cases=(
     "qemu|--preset aarch64|qemu-aarch64|qemu-aarch64-static qemu-aarch64|aarch64-linux-gnu-g++ dpkg-architecture $gtest|5000"
     "wine|--preset windows|wine|wine|x86_64-w64-mingw32-g++-posix $gtest|5000"
     "wine-prefix|-|wine|wine||5000"
-    "release|release|zip file|zip file||15000"
+    "release|release|zip file|zip file||5000"
+    "release-compiler|release aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++|$release_tools|15000"
 )
 entry=
 for candidate in "${cases[@]}"; do
@@ -126,20 +132,24 @@ for command in $named; do
         words+=("$command (Debian $suite has no package of it)" "-DGUARDED_DEMO_TESTS=OFF")
     fi
 done
-((${#install[@]} == 0)) || words+=("apt-get install --no-install-recommends ${install[*]}")
+# The command that installs them, and among its packages each of these,
+# with whatever else this machine lacks beside them.
+((${#install[@]} == 0)) || words+=("apt-get install --no-install-recommends ")
 # A target's compiler where this suite leaves the target out: none to
 # install, and the suites that build it named.
 if [[ $configure == "--preset "* ]]; then
     preset=${configure#--preset }
     if [[ -n $("${lib[@]}" left_out "${preset%% *}") ]]; then
         words=("$named (Debian $suite has no package of it)" "as cmake/suites.txt says")
+        install=()
     fi
 fi
 
 if [[ $configure == - ]]; then
     run=(env "WINEPREFIX=$work/prefix" bash "$source/tools/wine-prefix")
-elif [[ $configure == release ]]; then
-    run=(bash "$source/tools/release")
+elif [[ $configure == release* ]]; then
+    read -ra arguments <<<"${configure#release}"
+    run=(bash "$source/tools/release" "${arguments[@]}")
 else
     read -ra arguments <<<"$configure"
     run=("$cmake" "${arguments[@]}" -B "$build" "$@")
@@ -155,5 +165,10 @@ lines=$(grep -F -- "which this machine lacks" "$log")
 [[ -n $lines && $(grep -c '' <<<"$lines") == 1 ]] || fail "not one line of the message: $(cat "$log")"
 for word in "${words[@]}"; do
     grep -qF -- "$word" <<<"$lines" || fail "the message does not say \"$word\": $(cat "$log")"
+done
+installing=" ${lines#*apt-get install --no-install-recommends }"
+installing="${installing%%.*} "
+for package in "${install[@]}"; do
+    [[ $installing == *" $package "* ]] || fail "the message does not install $package: $lines"
 done
 echo "${run[*]} stops in $took ms without $named, in one line: $lines"
