@@ -103,8 +103,24 @@ function(lines_starting text start result)
     set(${result} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# Every task but ci (the rest of what .ci/run calls, which a minimal system
+# mostly has) is shown by a place: a task added to the list and to no doc
+# fails.
+set(shown_tasks "")
 list(LENGTH places items)
 math(EXPR last "${items} - 1")
+foreach(index RANGE 3 ${last} 4)
+    list(GET places ${index} place_tasks)
+    separate_arguments(place_tasks UNIX_COMMAND "${place_tasks}")
+    list(APPEND shown_tasks ${place_tasks})
+endforeach()
+foreach(task IN LISTS tasks)
+    if(NOT task STREQUAL "ci" AND NOT task IN_LIST shown_tasks)
+        message(SEND_ERROR "tools/packages.txt: no doc shows the packages of the task ${task} (the places of "
+                           "tests/PackageLists.cmake)")
+    endif()
+endforeach()
+
 foreach(index RANGE 0 ${last} 4)
     math(EXPR next "${index} + 3")
     list(SUBLIST places ${index} 4 place)
