@@ -225,9 +225,8 @@ function(guarded_demo_link_statically target)
             list(APPEND options -static)
             set(chosen "plain -static (no static PIE here: the first throw registers and sorts every unwind table)")
             if(not_static_pie)
-                set(chosen "plain -static (no static PIE here: -static-pie links, but makes a program with "
-                           "${not_static_pie}; the first throw registers and sorts every unwind table)")
-                string(CONCAT chosen ${chosen})
+                string(CONCAT chosen "plain -static (no static PIE here: -static-pie links, but makes a program with "
+                              "${not_static_pie}; the first throw registers and sorts every unwind table)")
             endif()
         endif()
         if(chosen AND GUARDED_DEMO_LINKS_GC_SECTIONS_${probes})
