@@ -174,6 +174,26 @@ quiet() {
     if grep -iE 'warning|note:|error:' "$1" >&2; then fail "$2: a warning, a note or an error (above)"; fi
 }
 
+# start_job LOG COMMAND...: starts COMMAND in the background, its output
+# in the file LOG, once fewer jobs started so run than a quarter as many as
+# the cores (at least one): builds whose configure probes one step after
+# another, and whose emulated tests wait on qemu, keep the cores busy a
+# few at a time. Its PID is in $!, for wait.
+running_jobs=()
+start_job() {
+    local log=$1 ended pid kept
+    shift
+    while ((${#running_jobs[@]} >= ($(nproc) + 3) / 4)); do
+        ended=
+        wait -n -p ended "${running_jobs[@]}" || true
+        kept=()
+        for pid in "${running_jobs[@]}"; do [[ $pid == "$ended" ]] || kept+=("$pid"); done
+        running_jobs=("${kept[@]}")
+    done
+    "$@" >"$log" 2>&1 &
+    running_jobs+=("$!")
+}
+
 # release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
 #
 # Configures DIR as the release preset with the toolchain file TOOLCHAIN
