@@ -3,21 +3,26 @@
 # The docs name the suites of cmake/suites.txt, the table of the Debian
 # suites, and no other: README.md and BUILDING.md each say that the project
 # builds on "Debian V (CODENAME), V (CODENAME) or testing (CODENAME)", every
-# row of the table in its order, and every "Debian N" of the docs and the
-# manual page is the version of a row. A row added to the table and not to
+# version of the table in its order, with its first row's codename, and
+# every "Debian N" of the docs and the manual page is the version of a row. A row added to the table and not to
 # the docs fails, and so does a doc that still names a suite the table has
 # dropped.
 
 cmake_policy(VERSION 3.25)
 include("${SOURCE}/cmake/Suites.cmake")
 
+# Each version once, named by its first row: a suite that testing has just
+# taken the name of, as a copy of its row, is the same testing until the
+# older row gets its number.
 guarded_demo_suites(suites)
 set(named "")
 set(versions "")
 foreach(suite IN LISTS suites)
     guarded_demo_suite_field("${suite}" version version)
-    list(APPEND named "${version} (${suite})")
-    list(APPEND versions "${version}")
+    if(NOT version IN_LIST versions)
+        list(APPEND named "${version} (${suite})")
+        list(APPEND versions "${version}")
+    endif()
 endforeach()
 list(POP_BACK named last)
 list(JOIN named ", " phrase)
