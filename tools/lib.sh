@@ -174,24 +174,105 @@ quiet() {
     if grep -iE 'warning|note:|error:' "$1" >&2; then fail "$2: a warning, a note or an error (above)"; fi
 }
 
-# start_job LOG COMMAND...: starts COMMAND in the background, its output
-# in the file LOG, once fewer jobs started so run than a quarter as many as
-# the cores (at least one): builds whose configure probes one step after
-# another, and whose emulated tests wait on qemu, keep the cores busy a
-# few at a time. Its PID is in $!, for wait.
-running_jobs=()
+# Side-by-side jobs. start_job LOG COMMAND... starts COMMAND in the
+# background, its output in the file LOG, once fewer jobs run than a
+# quarter as many as the cores (at least one): builds whose configure
+# probes one step after another, and whose emulated tests wait on qemu,
+# keep the cores busy a few at a time. It sets job to the job's number, for
+# wait_job. Every job is waited for exactly once, by its PID, and its
+# status kept: bash need not hold the status of a PID once it has been
+# waited for, and its wait -n finds no job that ended before it was called.
+# So each job says that it has ended on a pipe of its own (job_notes), and
+# reap_job reads that before it waits. The first job that fails stops the
+# others, everything each of them started included, and no job starts
+# after it.
+job=0
+job_logs=() job_status=()
+declare -A running_job=()
+failed_job='' stopping_jobs='' job_notes=''
 start_job() {
-    local log=$1 ended pid kept
+    local log=$1
     shift
-    while ((${#running_jobs[@]} >= ($(nproc) + 3) / 4)); do
-        ended=
-        wait -n -p ended "${running_jobs[@]}" || true
-        kept=()
-        for pid in "${running_jobs[@]}"; do [[ $pid == "$ended" ]] || kept+=("$pid"); done
-        running_jobs=("${kept[@]}")
+    job_logs[++job]=$log
+    # Both ends in one descriptor: a pipe that no job's end can close.
+    [[ -n $job_notes ]] || exec {job_notes}<> <(:)
+    while ((${#running_job[@]} >= ($(nproc) + 3) / 4)); do reap_job; done
+    if [[ -n $failed_job ]]; then
+        echo "not started: the job logged in ${job_logs[failed_job]} failed first" >"$log"
+        job_status[job]=${job_status[failed_job]}
+        return 0
+    fi
+    (
+        # shellcheck disable=SC2064 # the number of this job, as it starts
+        trap "echo $job >&$job_notes" EXIT
+        "$@"
+    ) >"$log" 2>&1 &
+    running_job[$job]=$!
+}
+# reap_job: waits for one running job to end, and keeps its status; the
+# first that fails of its own stops the others. A job that ended without
+# its note (killed by SIGKILL) is found within a second, as a PID that is
+# gone.
+reap_job() {
+    local number='' status=0
+    if ! read -r -t 1 number <&"$job_notes"; then
+        for number in "${!running_job[@]}"; do
+            kill -0 "${running_job[$number]}" 2>/dev/null || break
+            number=''
+        done
+    fi
+    # None, or the note of a job that stop_jobs has waited for already.
+    [[ -n $number && -n ${running_job[$number]:-} ]] || return 0
+    wait "${running_job[$number]}" || status=$?
+    unset "running_job[$number]"
+    job_status[number]=$status
+    if ((status != 0)) && [[ -z $failed_job && -z $stopping_jobs ]]; then
+        failed_job=$number
+        stop_jobs
+    fi
+}
+# stop_jobs: stops every job still running (stop_tree) and waits for it.
+stop_jobs() {
+    local number status
+    stopping_jobs=1
+    for number in "${!running_job[@]}"; do stop_tree "${running_job[$number]}"; done
+    for number in "${!running_job[@]}"; do
+        status=0
+        wait "${running_job[$number]}" || status=$?
+        unset "running_job[$number]"
+        job_status[number]=$status
     done
-    "$@" >"$log" 2>&1 &
-    running_jobs+=("$!")
+    stopping_jobs=''
+}
+# stop_tree PID: sends SIGTERM to PID and to every process below it. Each
+# is frozen (SIGSTOP) before its children are read, so that none forks
+# past the signal, and let go (SIGCONT) once all have it.
+stop_tree() {
+    local frozen=() level=("$1") next pid
+    while ((${#level[@]})); do
+        kill -STOP "${level[@]}" 2>/dev/null || true
+        frozen+=("${level[@]}")
+        next=()
+        for pid in "${level[@]}"; do
+            # shellcheck disable=SC2207 # PIDs, separated by spaces
+            next+=($(cat /proc/"$pid"/task/*/children 2>/dev/null || true))
+        done
+        level=("${next[@]}")
+    done
+    kill -TERM "${frozen[@]}" 2>/dev/null || true
+    kill -CONT "${frozen[@]}" 2>/dev/null || true
+}
+# wait_job NUMBER: waits for that job and returns its status. Where it
+# failed, or was stopped or never started because another failed first,
+# prints the log of the job that failed first to standard error and
+# returns that job's status.
+wait_job() {
+    local number=$1 first
+    while [[ -z ${job_status[number]+set} ]]; do reap_job; done
+    ((job_status[number] != 0)) || return 0
+    first=${failed_job:-$number}
+    cat "${job_logs[first]}" >&2
+    return "${job_status[first]}"
 }
 
 # release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
