@@ -233,9 +233,13 @@ function(guarded_demo_missing_programs result)
     set(packages "")
     set(unpackaged OFF)
     foreach(tool IN LISTS arg_UNPARSED_ARGUMENTS)
-        string(REGEX MATCH "^([^:]*):?(.*)$" _ "${tool}")
-        set(program "${CMAKE_MATCH_1}")
-        set(package "${CMAKE_MATCH_2}")
+        # TOOL or TOOL:PACKAGE (an empty match leaves CMAKE_MATCH_2 unset).
+        set(program "${tool}")
+        set(package "")
+        if(tool MATCHES "^([^:]*):(.*)$")
+            set(program "${CMAKE_MATCH_1}")
+            set(package "${CMAKE_MATCH_2}")
+        endif()
         # find_program searches only where its variable is unset.
         unset(found)
         find_program(found NAMES "${program}" NO_CACHE)
@@ -374,6 +378,10 @@ endfunction()
 # the target's row instead, and the programs of the package whose names
 # come nearest (the longest start in common).
 function(guarded_demo_require_emulator)
+    # A native build has no emulator, and no such variable.
+    if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+        return()
+    endif()
     set(what "Running this cross build's tests")
     guarded_demo_emulator_program("${CMAKE_CROSSCOMPILING_EMULATOR}" program)
     if(NOT program)

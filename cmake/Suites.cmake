@@ -42,9 +42,13 @@ function(guarded_demo_suites result)
                 list(APPEND seen "${field}")
                 set(checks_version "^([0-9]+|testing|unstable)$")
                 set(checks_lintian-static-pie "^(library|static)$")
-                if(DEFINED checks_${field} AND NOT value MATCHES "${checks_${field}}")
-                    message(FATAL_ERROR " guarded-demo: ${where} has ${field}=${value}, not one that the field "
-                                        "takes (${checks_${field}})")
+                # Nested: if() expands every argument, the pattern too, before it
+                # tests that the field has one.
+                if(DEFINED checks_${field})
+                    if(NOT value MATCHES "${checks_${field}}")
+                        message(FATAL_ERROR " guarded-demo: ${where} has ${field}=${value}, not one that the field "
+                                            "takes (${checks_${field}})")
+                    endif()
                 endif()
                 if(value STREQUAL "-")
                     set(value "")
