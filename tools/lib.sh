@@ -306,7 +306,10 @@ release_build() {
         echo "$name: built in $((SECONDS - started)) s"
         return 0
     }
-    ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$(nproc)" >"$dir.test.log" 2>&1 || {
+    # The program's tests: the checks of the build, docs and packaging run
+    # once, in CI's dev build.
+    ctest --test-dir "$dir" --label-exclude '^checks$' --no-tests=error --output-on-failure -j "$(nproc)" \
+        >"$dir.test.log" 2>&1 || {
         cat "$dir.test.log" >&2
         fail "$name: a test failed"
     }
