@@ -121,14 +121,119 @@ shell_blocks() {
 }
 
 # scratch: makes a folder of the script's own for its temporary files, by
-# mktemp in build/ of the source tree (where the scripts run), and prints
-# its path. Not in TMPDIR, a folder that other users share: a stop that no
-# trap sees, such as SIGKILL, leaves what was half written there in the
-# build folder, which .ci/run empties.
+# mktemp in the run's folder (isolate_script) or else in build/ of the
+# source tree (where the scripts run), and prints its path. Not in TMPDIR,
+# a folder that other users share: a stop that no trap sees, such as
+# SIGKILL, leaves what was half written there in the build folder, which
+# .ci/run empties.
 scratch() {
+    if [[ -n $run_folder ]]; then
+        mktemp -d "$run_folder/tmp.XXXXXX"
+        return
+    fi
     mkdir -p "$PWD/build"
     mktemp -d "$PWD/build/tmp.XXXXXX"
 }
+
+# The signals that end a process unless it catches them, and those that
+# pause it: what a cleanup ignores, so that it finishes whatever arrives.
+catchable_stops=(HUP INT QUIT PIPE ALRM TERM USR1 USR2 VTALRM PROF XCPU XFSZ IO PWR STKFLT TSTP TTIN TTOU)
+
+# exit_on_stops: a catchable signal that would end the script, or stop it
+# (HUP, INT, QUIT, TERM and the rest of catchable_stops), ends it with the
+# status of a death by that signal, through its EXIT trap; from the first
+# on, every one of them is ignored, so that the cleanup finishes.
+exit_on_stops() {
+    local signal
+    for signal in "${catchable_stops[@]}"; do
+        [[ $signal != TSTP && $signal != TTIN && $signal != TTOU ]] || continue
+        # shellcheck disable=SC2064 # the signal's status, now
+        trap "trap '' ${catchable_stops[*]}; exit $((128 + $(kill -l "$signal")))" "$signal"
+    done
+}
+
+# start_isolated COMMAND...: starts COMMAND in the background as PID 1 of a
+# PID namespace of its own, in a mount namespace of its own with private
+# propagation and a /proc of that PID namespace (root only), and sets
+# isolated_pid to the PID to stop it by and wait for, once. Its mounts are
+# never seen outside, and when it ends, however it ends, the kernel ends
+# every process it started, and with the last of them the mount namespace
+# and its mounts. Between this shell and COMMAND stands one shell, in the
+# new mount namespace but this PID namespace (isolated_pid, unshare's
+# PID): a stop it is sent (TERM, INT, HUP, QUIT) ends COMMAND by SIGKILL,
+# and it exits as stopped by it; its death, or the caller's, SIGKILL
+# included, kills what follows it (setpriv --pdeathsig, the kernel's
+# parent-death signal). unshare's own --fork is not used: unshare then
+# blocks TERM and INT while it waits, and a stop sent to it goes unheeded.
+start_isolated() {
+    setpriv --pdeathsig KILL -- unshare --mount --propagation private --pid -- \
+        bash -c "$isolated_shell" isolated "$@" &
+    isolated_pid=$!
+}
+# The shell between: the first process it forks is the namespace's PID 1,
+# so nothing forks before it.
+# shellcheck disable=SC2016 # expanded by that shell
+isolated_shell='
+run=
+stop() {
+    [[ -z $run ]] || kill -KILL "$run" 2>/dev/null
+    wait 2>/dev/null
+    exit "$1"
+}
+trap "stop 143" TERM
+trap "stop 130" INT
+trap "stop 129" HUP
+trap "stop 131" QUIT
+setpriv --pdeathsig KILL -- bash -c "mount -t proc proc /proc && exec \"\$@\"" isolated "$@" &
+run=$!
+wait "$run"
+'
+
+# isolate_script SCRIPT [ARGUMENT...]: run as root, and not yet in the
+# namespaces it makes, runs bash SCRIPT ARGUMENT... there (start_isolated),
+# with a folder of its own, made here, as its run_folder (where scratch
+# makes its folders) and its TMPDIR, so that every temporary file of the
+# run, the compilers' and the tests' too, is in it, and not in a TMPDIR
+# that other users share. Once the run has ended, or on a stop (TERM, INT,
+# HUP, QUIT), which ends it, it deletes that folder, ignoring every signal
+# that would cut the deletion short, and exits with the run's status. So
+# no stop of the script, SIGKILL included, leaves a process it started or
+# a mount; after a SIGKILL the folder is left, with nothing mounted in it.
+# Elsewhere (in the run, or for another user, whose run has no such
+# namespaces and whose SIGKILL leaves its processes to end by themselves)
+# it returns, and the script goes on as it is.
+isolate_script() {
+    [[ -z $run_folder ]] && ((EUID == 0)) || return 0
+    local status=0
+    run_folder=$(scratch)
+    mkdir "$run_folder/tmp"
+    start_isolated env "GUARDED_DEMO_RUN_FOLDER=$run_folder" "TMPDIR=$run_folder/tmp" bash "$@"
+    exit_on_stops
+    trap 'isolated_end' EXIT
+    wait "$isolated_pid" || status=$?
+    isolated_pid=''
+    exit "$status"
+}
+# isolated_end: isolate_script's end: stops the run if it still runs, and
+# deletes its folder where nothing is mounted there.
+isolated_end() {
+    local status=$? mounted
+    trap '' "${catchable_stops[@]}"
+    if [[ -n $isolated_pid ]]; then
+        kill -TERM "$isolated_pid" 2>/dev/null || true
+        wait "$isolated_pid" || true
+    fi
+    mounted=$(mounted_below "$run_folder")
+    if [[ -n $mounted ]]; then
+        echo "$script: mounted below $run_folder, which is left in place: $(paste -sd ' ' <<<"$mounted")" >&2
+        exit 1
+    fi
+    rm -rf --one-file-system "$run_folder"
+    exit "$status"
+}
+# The folder of the run, where isolate_script made one.
+run_folder=${GUARDED_DEMO_RUN_FOLDER:-}
+unset GUARDED_DEMO_RUN_FOLDER
 
 # mounted_below FOLDER: prints each mount point of this mount namespace at
 # or below FOLDER, both as the kernel names them (symbolic links resolved):
