@@ -61,7 +61,7 @@ for file in "${files[@]}"; do
         fi
         [[ $link == *#* ]] || continue
         anchor=${link#*#}
-        if [[ $target != *.md ]] || ! anchors "$target" | grep -qxF -- "$anchor"; then
+        if [[ $target != *.md ]] || ! anchors "$target" | grep -xF -- "$anchor" >/dev/null; then
             echo "$file: the link $link names no heading of $target"
             failures=$((failures + 1))
         fi
