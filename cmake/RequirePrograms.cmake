@@ -1,37 +1,42 @@
 # The packages of tools/packages.txt, read here alone, and the checks that
-# stop configure, or a script through tools/Query.cmake, where a tool is
-# missing: one message, which names the tool's Debian package on this
-# suite. Only commands that a toolchain file and a script may run.
+# stop configure, or a script, where a tool is missing: one message, which
+# names the tool's Debian package on this suite. Only commands that a
+# toolchain file and a script may run. The scripts ask it directly:
+#
+#   cmake -P cmake/RequirePrograms.cmake packages SUITE [TASK...]
+#       the Debian packages of every TASK (default: every task) on SUITE,
+#       each once
+#   cmake -P cmake/RequirePrograms.cmake missing [OTHERWISE TEXT] PROGRAM[:PACKAGE]...
+#       the one message, "needs ..., which this machine lacks. ...", about
+#       the PROGRAMs that are missing, or nothing where none is
+#   cmake -P cmake/RequirePrograms.cmake package-of COMMAND
+#       the package that has COMMAND on this suite; nothing where it has none
+#
+# as cmake/Suites.cmake answers.
 include("${CMAKE_CURRENT_LIST_DIR}/Suites.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Targets.cmake")
 
 set(GUARDED_DEMO_PACKAGES_FILE "${CMAKE_CURRENT_LIST_DIR}/../tools/packages.txt")
 
-# guarded_demo_expand(SUITE WORDS RESULT): the list WORDS of packages with
-# each {FIELD} replaced by that field of SUITE's row of cmake/suites.txt
-# (none for "-").
-function(guarded_demo_expand suite words result)
-    set(expanded "")
-    foreach(word IN LISTS words)
-        if(word MATCHES "^{([a-z-]+)}$")
-            guarded_demo_suite_field("${suite}" "${CMAKE_MATCH_1}" value)
-            list(APPEND expanded ${value})
-        else()
-            list(APPEND expanded "${word}")
-        endif()
-    endforeach()
-    set(${result} "${expanded}" PARENT_SCOPE)
-endfunction()
-
-# guarded_demo_tasks(RESULT): the tasks of tools/packages.txt, in order.
-function(guarded_demo_tasks result)
-    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^[a-z0-9-]+:")
-    set(tasks "")
+# guarded_demo_package_lines(KIND RESULT): the lines of tools/packages.txt of
+# KIND, task or command, each as "NAMES|PACKAGES" (words joined by ";"
+# within each side).
+function(guarded_demo_package_lines kind result)
+    set(pattern "^([a-z0-9-]+): *(.*)$")
+    if(kind STREQUAL "command")
+        set(pattern "^command ([^:]+): *(.*)$")
+    endif()
+    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "${pattern}")
+    set(found "")
     foreach(line IN LISTS lines)
-        string(REGEX MATCH "^[a-z0-9-]+" task "${line}")
-        list(APPEND tasks "${task}")
+        string(REGEX MATCH "${pattern}" _ "${line}")
+        separate_arguments(names UNIX_COMMAND "${CMAKE_MATCH_1}")
+        separate_arguments(packages UNIX_COMMAND "${CMAKE_MATCH_2}")
+        list(JOIN names "," names)
+        list(JOIN packages "," packages)
+        list(APPEND found "${names}|${packages}")
     endforeach()
-    set(${result} "${tasks}" PARENT_SCOPE)
+    set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
 # guarded_demo_cross_package(TRIPLET RESULT): Debian's package of the g++
@@ -44,26 +49,31 @@ endfunction()
 
 # guarded_demo_suite_packages(SUITE RESULT [TASK...]): the Debian packages of
 # every TASK of tools/packages.txt (every task where none is named) on
-# SUITE, each once; with the task cross, first the cross compiler of each
-# Linux target of cmake/targets.txt that SUITE does not leave out, named
-# from its triplet (dpkg-architecture).
+# SUITE, each once: its line, then what SUITE's row of cmake/suites.txt
+# adds to it in the field of its name; with the task cross, first the
+# cross compiler of each Linux target of cmake/targets.txt that SUITE does
+# not leave out, named from its triplet (dpkg-architecture).
 function(guarded_demo_suite_packages suite result)
     set(wanted ${ARGN})
-    guarded_demo_tasks(tasks)
+    guarded_demo_package_lines(task lines)
+    set(tasks "")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^[^|]+" task "${line}")
+        list(APPEND tasks "${task}")
+    endforeach()
     if(NOT wanted)
         set(wanted ${tasks})
     endif()
-    set(packages "")
     foreach(task IN LISTS wanted)
         if(NOT task IN_LIST tasks)
             message(FATAL_ERROR " guarded-demo: tools/packages.txt has no task ${task}")
         endif()
     endforeach()
+    set(packages "")
     if(cross IN_LIST wanted)
         guarded_demo_target_rows(rows)
         foreach(row IN LISTS rows)
-            string(REPLACE "|" ";" words "${row}")
-            list(GET words 0 preset)
+            string(REGEX MATCH "^[^|]+" preset "${row}")
             guarded_demo_target(PRESET "${preset}" target)
             guarded_demo_target_left_out("${preset}" "${suite}" why)
             if(preset STREQUAL "-" OR target_ARCH STREQUAL "-" OR target_TOOLCHAIN OR why)
@@ -74,118 +84,66 @@ function(guarded_demo_suite_packages suite result)
             list(APPEND packages "${package}")
         endforeach()
     endif()
-    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^[a-z0-9-]+:")
     foreach(line IN LISTS lines)
-        string(REGEX MATCH "^([a-z0-9-]+): *(.*)$" _ "${line}")
-        if(CMAKE_MATCH_1 IN_LIST wanted)
-            separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
-            guarded_demo_expand("${suite}" "${words}" words)
+        string(REPLACE "|" ";" pair "${line}")
+        list(GET pair 0 task)
+        if(task IN_LIST wanted)
+            string(REGEX REPLACE "^[^|]*\\|" "" words "${line}")
+            string(REPLACE "," ";" words "${words}")
             list(APPEND packages ${words})
+            if(task IN_LIST GUARDED_DEMO_SUITE_FIELDS)
+                guarded_demo_suite_field("${suite}" "${task}" more)
+                list(APPEND packages ${more})
+            endif()
         endif()
     endforeach()
     list(REMOVE_DUPLICATES packages)
     set(${result} "${packages}" PARENT_SCOPE)
 endfunction()
 
-# guarded_demo_expand_all(WORDS RESULT): the list WORDS of packages with
-# each {FIELD} replaced by that field of every suite's row, each once: the
-# names of them that the docs show.
-function(guarded_demo_expand_all words result)
-    guarded_demo_suites(suites)
-    set(packages "")
-    foreach(suite IN LISTS suites)
-        guarded_demo_expand("${suite}" "${words}" expanded)
-        list(APPEND packages ${expanded})
+# guarded_demo_suite_package_of(COMMAND SUITE RESULT): the package that has
+# COMMAND on SUITE: the line of tools/packages.txt that names it; for a
+# cross compiler TRIPLET-g++, g++-TRIPLET; for qemu's and wine's programs,
+# the first package that SUITE's row adds to the task cross or windows
+# (cmake/suites.txt), empty where it adds none; else the command's own name.
+function(guarded_demo_suite_package_of command suite result)
+    guarded_demo_package_lines(command lines)
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^([^|]*)\\|(.*)$" _ "${line}")
+        string(REPLACE "," ";" names "${CMAKE_MATCH_1}")
+        if(command IN_LIST names)
+            set(${result} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+            return()
+        endif()
     endforeach()
-    list(REMOVE_DUPLICATES packages)
-    set(${result} "${packages}" PARENT_SCOPE)
-endfunction()
-
-# guarded_demo_task_packages(TASK RESULT): the packages of TASK on any
-# suite, each once.
-function(guarded_demo_task_packages task result)
-    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^${task}:")
-    if(NOT lines)
-        message(FATAL_ERROR " guarded-demo: tools/packages.txt has no task ${task}")
+    set(field "")
+    if(command MATCHES "^qemu-")
+        set(field cross)
+    elseif(command MATCHES "^wine(boot|server)?$")
+        set(field windows)
+    elseif(command MATCHES "^(.+)-g\\+\\+$")
+        guarded_demo_cross_package("${CMAKE_MATCH_1}" package)
+        set(${result} "${package}" PARENT_SCOPE)
+        return()
     endif()
-    string(REGEX REPLACE "^[a-z0-9-]+: *" "" words "${lines}")
-    separate_arguments(words UNIX_COMMAND "${words}")
-    guarded_demo_expand_all("${words}" packages)
-    set(${result} "${packages}" PARENT_SCOPE)
-endfunction()
-
-# guarded_demo_command_packages(COMMAND RESULT): the packages of COMMAND's
-# line of tools/packages.txt, unexpanded, in RESULT, with each * replaced
-# by the text it stood for in COMMAND (each "_" of it as "-", as in every
-# Debian package's name); the command's own name where no line names it.
-# The first line that names the command is its line; a * in a name stands
-# for any text.
-function(guarded_demo_command_packages command result)
-    set(${result} "${command}" PARENT_SCOPE)
-    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^command ")
-    foreach(line IN LISTS lines)
-        string(REGEX MATCH "^command ([^:]*): (.*)$" _ "${line}")
-        separate_arguments(names UNIX_COMMAND "${CMAKE_MATCH_1}")
-        separate_arguments(packages UNIX_COMMAND "${CMAKE_MATCH_2}")
-        foreach(name IN LISTS names)
-            if(name STREQUAL command)
-                set(${result} "${packages}" PARENT_SCOPE)
-                return()
-            elseif(name MATCHES "\\*")
-                string(FIND "${name}" "*" star)
-                string(SUBSTRING "${name}" 0 ${star} head)
-                math(EXPR after "${star} + 1")
-                string(SUBSTRING "${name}" ${after} -1 tail)
-                string(LENGTH "${command}" length)
-                string(LENGTH "${head}" head_length)
-                string(LENGTH "${tail}" tail_length)
-                math(EXPR middle "${length} - ${head_length} - ${tail_length}")
-                if(middle GREATER 0)
-                    string(SUBSTRING "${command}" 0 ${head_length} start)
-                    math(EXPR end "${length} - ${tail_length}")
-                    string(SUBSTRING "${command}" ${end} -1 finish)
-                    if(start STREQUAL head AND finish STREQUAL tail)
-                        string(SUBSTRING "${command}" ${head_length} ${middle} text)
-                        string(REPLACE "_" "-" text "${text}")
-                        string(REPLACE "*" "${text}" packages "${packages}")
-                        set(${result} "${packages}" PARENT_SCOPE)
-                        return()
-                    endif()
-                endif()
-            endif()
-        endforeach()
-    endforeach()
-endfunction()
-
-# guarded_demo_command_lines(RESULT): each command line of
-# tools/packages.txt, as "COMMANDS: PACKAGES" with its packages those of
-# every suite, for the check that a task installs each.
-function(guarded_demo_command_lines result)
-    file(STRINGS "${GUARDED_DEMO_PACKAGES_FILE}" lines REGEX "^command ")
-    set(found "")
-    foreach(line IN LISTS lines)
-        string(REGEX MATCH "^command ([^:]*): (.*)$" _ "${line}")
-        set(commands "${CMAKE_MATCH_1}")
-        separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
-        guarded_demo_expand_all("${words}" packages)
-        list(JOIN packages " " packages)
-        list(APPEND found "${commands}: ${packages}")
-    endforeach()
-    set(${result} "${found}" PARENT_SCOPE)
+    if(field)
+        guarded_demo_suite_field("${suite}" ${field} packages)
+        list(POP_FRONT packages first)
+        set(${result} "${first}" PARENT_SCOPE)
+    else()
+        set(${result} "${command}" PARENT_SCOPE)
+    endif()
 endfunction()
 
 # guarded_demo_package_of(COMMAND SUITE PACKAGE KNOWN): in PACKAGE, the
-# Debian package that has COMMAND on SUITE (tools/packages.txt), or the
-# command's own name where no line names it; empty where SUITE has no
-# package of it. Where SUITE is empty (no Debian system), KNOWN is OFF and
-# PACKAGE each suite's, such as "qemu-user-static on SUITE, SUITE or
-# qemu-user on SUITE".
+# Debian package that has COMMAND on SUITE (guarded_demo_suite_package_of);
+# empty where SUITE has no package of it. Where SUITE is empty (no Debian
+# system), KNOWN is OFF and PACKAGE each suite's, such as
+# "qemu-user-static on SUITE, SUITE or qemu-user on SUITE".
 function(guarded_demo_package_of command suite package known)
-    guarded_demo_command_packages("${command}" words)
     set(${known} ON PARENT_SCOPE)
     if(NOT suite STREQUAL "")
-        guarded_demo_expand("${suite}" "${words}" packages)
-        list(POP_FRONT packages first)
+        guarded_demo_suite_package_of("${command}" "${suite}" first)
         set(${package} "${first}" PARENT_SCOPE)
         return()
     endif()
@@ -193,8 +151,7 @@ function(guarded_demo_package_of command suite package known)
     guarded_demo_suites(suites)
     set(names "")
     foreach(each IN LISTS suites)
-        guarded_demo_expand("${each}" "${words}" packages)
-        list(POP_FRONT packages first)
+        guarded_demo_suite_package_of("${command}" "${each}" first)
         if(NOT first)
             continue()
         endif()
@@ -211,7 +168,9 @@ function(guarded_demo_package_of command suite package known)
         list(APPEND every "${name} on ${for}")
     endforeach()
     list(LENGTH names count)
-    if(count EQUAL 1 AND words STREQUAL names)
+    list(LENGTH suites suite_count)
+    list(LENGTH suites_of_${key} first_count)
+    if(count EQUAL 1 AND first_count EQUAL suite_count)
         set(every "${names}")
     else()
         list(JOIN every " or " every)
@@ -276,7 +235,7 @@ function(guarded_demo_missing_programs result)
     if(unpackaged AND DEFINED arg_OTHERWISE)
         string(APPEND install " Without it: ${arg_OTHERWISE}.")
     endif()
-    set(${result} "needs ${missing}, which this machine lacks.${install} BUILDING.md and HACKING.md list each task's packages."
+    set(${result} "needs ${missing}, which this machine lacks.${install} tools/packages.txt lists each task's packages."
         PARENT_SCOPE)
 endfunction()
 
@@ -352,25 +311,6 @@ function(guarded_demo_require_compiler)
     guarded_demo_require_programs("${what}" "${CMAKE_CXX_COMPILER}")
 endfunction()
 
-# guarded_demo_emulator_program(EMULATOR RESULT): the program that the
-# emulator command EMULATOR (a list, as CMAKE_CROSSCOMPILING_EMULATOR)
-# runs: its first word after env, env's options (-u NAME and the like) and
-# its variables; empty where it has none.
-function(guarded_demo_emulator_program emulator result)
-    set(${result} "" PARENT_SCOPE)
-    set(option_argument OFF)
-    foreach(word IN LISTS emulator)
-        if(option_argument)
-            set(option_argument OFF)
-        elseif(word STREQUAL "-u" OR word STREQUAL "--unset")
-            set(option_argument ON)
-        elseif(NOT word STREQUAL "env" AND NOT word MATCHES "^-" AND NOT word MATCHES "^[A-Za-z_][A-Za-z0-9_]*=")
-            set(${result} "${word}" PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
-endfunction()
-
 # guarded_demo_require_emulator(): stops where the program of a cross
 # build's CMAKE_CROSSCOMPILING_EMULATOR, which runs its tests, is missing.
 # Where the package that would have it is installed, and has no program of
@@ -441,3 +381,29 @@ function(guarded_demo_require_emulator)
     endif()
     guarded_demo_require_programs("${what}" OTHERWISE "leave the tests out with -DGUARDED_DEMO_TESTS=OFF" "${program}")
 endfunction()
+
+# The script's answer, once.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND NOT guarded_demo_answering)
+    set(guarded_demo_answering ON)
+    set(arguments "")
+    math(EXPR last "${CMAKE_ARGC} - 1")
+    if(last GREATER 4)
+        foreach(index RANGE 5 ${last})
+            list(APPEND arguments "${CMAKE_ARGV${index}}")
+        endforeach()
+    endif()
+    if(CMAKE_ARGV3 STREQUAL "packages" AND DEFINED CMAKE_ARGV4)
+        guarded_demo_suite_packages("${CMAKE_ARGV4}" packages ${arguments})
+        guarded_demo_print("${packages}")
+    elseif(CMAKE_ARGV3 STREQUAL "missing")
+        guarded_demo_missing_programs(missing ${CMAKE_ARGV4} ${arguments})
+        guarded_demo_print("${missing}")
+    elseif(CMAKE_ARGV3 STREQUAL "package-of" AND DEFINED CMAKE_ARGV4)
+        guarded_demo_this_suite(suite)
+        guarded_demo_package_of("${CMAKE_ARGV4}" "${suite}" package known)
+        guarded_demo_print("${package}")
+    else()
+        message(FATAL_ERROR " guarded-demo: usage: cmake -P cmake/RequirePrograms.cmake packages SUITE [TASK...]|"
+                            "missing [OTHERWISE TEXT] PROGRAM[:PACKAGE]...|package-of COMMAND")
+    endif()
+endif()

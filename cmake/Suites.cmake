@@ -1,9 +1,25 @@
 # The reader of cmake/suites.txt, the table of the Debian suites: every fact
 # that differs between suites is read here, and nowhere else. Only commands
-# that a toolchain file and a script (cmake -P) may run.
+# that a toolchain file and a script (cmake -P) may run. The scripts ask it
+# directly:
+#
+#   cmake -P cmake/Suites.cmake this       this system's suite (nothing on a
+#                                          system that is not Debian)
+#   cmake -P cmake/Suites.cmake list       every suite, in the table's order
+#   cmake -P cmake/Suites.cmake row SUITE  the fields of SUITE's row, as the
+#                                          row writes them, for a row made
+#                                          from it
+#
+# each answer one item a line on standard output; an error is one line,
+# " guarded-demo: ...", in CMake's error on standard error.
+
+# A script has no project to set the policies: as the project does.
+if(CMAKE_SCRIPT_MODE_FILE)
+    cmake_policy(VERSION 3.25)
+endif()
 
 set(GUARDED_DEMO_SUITES_FILE "${CMAKE_CURRENT_LIST_DIR}/suites.txt")
-set(GUARDED_DEMO_SUITE_FIELDS version qemu wine gold no-compiler broken-toolchain lintian-static-pie)
+set(GUARDED_DEMO_SUITE_FIELDS version cross windows static-links no-compiler broken-toolchain lintian-static-pie)
 
 # guarded_demo_suites(RESULT): the suites of the table, in its order. The
 # whole table is read and checked once: a row with a field missing,
@@ -127,3 +143,38 @@ function(guarded_demo_suite_name suite result)
     guarded_demo_suite_field("${suite}" version version)
     set(${result} "Debian ${version} (${suite})" PARENT_SCOPE)
 endfunction()
+
+# guarded_demo_print(LINES): prints the list LINES on standard output, one
+# item a line: a script's answer (message() writes to standard error).
+function(guarded_demo_print lines)
+    if(NOT lines STREQUAL "")
+        list(JOIN lines "\n" text)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${text}")
+    endif()
+endfunction()
+
+# The script's answer, once: a toolchain file read for it includes this file again.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND NOT guarded_demo_answering)
+    set(guarded_demo_answering ON)
+    if(CMAKE_ARGV3 STREQUAL "this")
+        guarded_demo_this_suite(suite)
+        guarded_demo_print("${suite}")
+    elseif(CMAKE_ARGV3 STREQUAL "list")
+        guarded_demo_suites(suites)
+        guarded_demo_print("${suites}")
+    elseif(CMAKE_ARGV3 STREQUAL "row" AND DEFINED CMAKE_ARGV4)
+        set(fields "")
+        foreach(field IN LISTS GUARDED_DEMO_SUITE_FIELDS)
+            guarded_demo_suite_field("${CMAKE_ARGV4}" ${field} value)
+            list(JOIN value "," value)
+            if(value STREQUAL "")
+                set(value "-")
+            endif()
+            list(APPEND fields "${field}=${value}")
+        endforeach()
+        list(JOIN fields " " fields)
+        guarded_demo_print("${fields}")
+    else()
+        message(FATAL_ERROR " guarded-demo: usage: cmake -P cmake/Suites.cmake this|list|row SUITE")
+    endif()
+endif()

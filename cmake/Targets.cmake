@@ -1,8 +1,25 @@
 # The reader of cmake/targets.txt, the table of the release's targets, for
-# the toolchain file, the packaging, tools/TargetPresets.cmake and the
-# scripts (through tools/Query.cmake), and which targets a suite leaves
-# out (cmake/suites.txt). Only commands that a toolchain file may run,
-# since linux-cross.cmake includes it.
+# the toolchain file, the packaging and tools/TargetPresets.cmake, and which
+# targets a suite leaves out (cmake/suites.txt). Only commands that a
+# toolchain file may run, since linux-cross.cmake includes it. The scripts
+# ask it directly:
+#
+#   cmake -P cmake/Targets.cmake rows [SUITE]
+#       a line for each target other than the build machine's own:
+#       PRESET|TOOLCHAIN|SYSTEM|COMPILER|RUNNER|LEFT OUT, with its
+#       toolchain file (relative to the source), that file's
+#       CMAKE_SYSTEM_NAME and C++ compiler, the program that its emulator
+#       runs, and why SUITE (default: this system's) leaves it out (empty
+#       where it builds it)
+#   cmake -P cmake/Targets.cmake cross
+#       the preset of every Linux target other than the build machine's
+#       that this suite builds; for each that it leaves out, a line on
+#       standard error that says why
+#   cmake -P cmake/Targets.cmake architecture ARCH
+#       BITS ENDIAN TRIPLET of the Debian architecture ARCH, as
+#       dpkg-architecture gives them
+#
+# as cmake/Suites.cmake answers.
 include("${CMAKE_CURRENT_LIST_DIR}/Suites.cmake")
 
 set(GUARDED_DEMO_TARGETS_FILE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
@@ -141,3 +158,86 @@ function(guarded_demo_target_suites preset result)
     endforeach()
     set(${result} "${building}" PARENT_SCOPE)
 endfunction()
+
+# guarded_demo_emulator_program(EMULATOR RESULT): the program that the
+# emulator command EMULATOR (a list, as CMAKE_CROSSCOMPILING_EMULATOR)
+# runs: its first word after env, env's options (-u NAME and the like) and
+# its variables; empty where it has none.
+function(guarded_demo_emulator_program emulator result)
+    set(${result} "" PARENT_SCOPE)
+    set(option_argument OFF)
+    foreach(word IN LISTS emulator)
+        if(option_argument)
+            set(option_argument OFF)
+        elseif(word STREQUAL "-u" OR word STREQUAL "--unset")
+            set(option_argument ON)
+        elseif(NOT word STREQUAL "env" AND NOT word MATCHES "^-" AND NOT word MATCHES "^[A-Za-z_][A-Za-z0-9_]*=")
+            set(${result} "${word}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
+# guarded_demo_target_line(PRESET SUITE RESULT): the line of the script's
+# rows for the target PRESET, from its toolchain file, read here in a
+# scope of its own as CMake reads it.
+function(guarded_demo_target_line preset suite result)
+    guarded_demo_target(PRESET "${preset}" target)
+    set(toolchain "${target_TOOLCHAIN}")
+    if(NOT toolchain)
+        set(toolchain linux-cross.cmake)
+    endif()
+    set(toolchain "cmake/toolchains/${toolchain}")
+    set(GUARDED_DEMO_TARGET "${preset}")
+    include("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../${toolchain}")
+    guarded_demo_emulator_program("${CMAKE_CROSSCOMPILING_EMULATOR}" runner)
+    guarded_demo_target_left_out("${preset}" "${suite}" why)
+    set(${result} "${preset}|${toolchain}|${CMAKE_SYSTEM_NAME}|${CMAKE_CXX_COMPILER}|${runner}|${why}" PARENT_SCOPE)
+endfunction()
+
+# The script's answer, once: a toolchain file read for it includes this file again.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND NOT guarded_demo_answering)
+    set(guarded_demo_answering ON)
+    if(CMAKE_ARGV3 STREQUAL "rows")
+        if(DEFINED CMAKE_ARGV4)
+            set(suite "${CMAKE_ARGV4}")
+        else()
+            guarded_demo_this_suite(suite)
+        endif()
+        guarded_demo_target_rows(rows)
+        set(lines "")
+        foreach(row IN LISTS rows)
+            string(REGEX MATCH "^[^|]+" preset "${row}")
+            if(NOT preset STREQUAL "-")
+                guarded_demo_target_line("${preset}" "${suite}" line)
+                list(APPEND lines "${line}")
+            endif()
+        endforeach()
+        guarded_demo_print("${lines}")
+    elseif(CMAKE_ARGV3 STREQUAL "cross")
+        guarded_demo_this_suite(suite)
+        guarded_demo_target_rows(rows)
+        set(building "")
+        foreach(row IN LISTS rows)
+            string(REGEX MATCH "^[^|]+" preset "${row}")
+            guarded_demo_target(PRESET "${preset}" target)
+            if(preset STREQUAL "-" OR target_TOOLCHAIN)
+                continue()
+            endif()
+            guarded_demo_target_left_out("${preset}" "${suite}" why)
+            if(why)
+                message("${preset}: left out: ${why} (cmake/suites.txt)")
+            else()
+                list(APPEND building "${preset}")
+            endif()
+        endforeach()
+        guarded_demo_print("${building}")
+    elseif(CMAKE_ARGV3 STREQUAL "architecture" AND DEFINED CMAKE_ARGV4)
+        foreach(variable ARCH_BITS ARCH_ENDIAN GNU_TYPE)
+            guarded_demo_debian_architecture("${CMAKE_ARGV4}" ${variable} ${variable})
+        endforeach()
+        guarded_demo_print("${ARCH_BITS} ${ARCH_ENDIAN} ${GNU_TYPE}")
+    else()
+        message(FATAL_ERROR " guarded-demo: usage: cmake -P cmake/Targets.cmake rows [SUITE]|cross|architecture ARCH")
+    endif()
+endif()

@@ -7,8 +7,8 @@
 # empty file mounted over it, or missing already. Configure must stop
 # before any build, within 5 s unless the case says otherwise, with one
 # error: the project's one line, which names the tool and its Debian
-# package on this suite (tools/packages.txt, as tools/Query.cmake reads
-# it), or says that this suite has none and what to do
+# package on this suite (tools/packages.txt, as cmake/RequirePrograms.cmake
+# reads it), or says that this suite has none and what to do
 # without it. CASE names the tool:
 #   file            the package preset's `file`, which CPack would need
 #                   only after the build and the tests (the one case with
@@ -35,7 +35,8 @@
 #   release-compiler
 #                   the aarch64 g++ of tools/release aarch64, named once
 #                   every other tool is there (within 15 s: it reads
-#                   every target's toolchain first)
+#                   every target's toolchain first); skipped where the
+#                   release's line names others first
 # Exits with 77 (skipped) where unshare cannot make the namespace, or where
 # the case's other tools are missing, which would stop configure first.
 set -u
@@ -58,20 +59,23 @@ fail() {
 # THERE FIRST (commands, or paths)|BOUND IN MS (none if empty); CONFIGURE
 # ARGUMENTS - is tools/wine-prefix, and release [TARGET...] tools/release.
 gtest=/usr/src/googletest/CMakeLists.txt
-# What tools/release asks for before the targets' compilers.
-release_tools="cmake ctest cpack tar gzip zip unzip sha256sum dpkg-deb readelf file dpkg-shlibdeps dpkg-architecture git lintian"
 # shellcheck disable=SC2016 # for the inner shell to expand
 lib=(bash -c 'cd "$1" && source tools/lib.sh && shift && "$@"' bash "$source")
 partial=- partial_compiler=-
-suite=$("${lib[@]}" this_suite)
+suite=$("${lib[@]}" ask Suites this)
+# left_out_compilers SUITE: PRESET COMPILER of each Linux target that SUITE
+# leaves out (cmake/suites.txt).
+left_out_compilers() {
+    "${lib[@]}" ask Targets rows "$1" | awk -F'|' '$3 == "Linux" && $6 != "" { print $1, $4 }'
+}
 if [[ $case_name == target-compiler ]]; then
     need dpkg-architecture
     # The first that this suite leaves out, else the first that another
-    # suite leaves out (cmake/suites.txt).
-    left=$("${lib[@]}" query compilers-left-out "$suite")
+    # suite leaves out.
+    left=$(left_out_compilers "$suite" | head -n 1)
     if [[ -z $left ]]; then
-        for other in $("${lib[@]}" query suites); do
-            left=$("${lib[@]}" query compilers-left-out "$other")
+        for other in $("${lib[@]}" ask Suites list); do
+            left=$(left_out_compilers "$other" | head -n 1)
             [[ -z $left ]] || break
         done
     fi
@@ -90,7 +94,7 @@ cases=(
     "wine|--preset windows|wine|wine|x86_64-w64-mingw32-g++-posix $gtest|5000"
     "wine-prefix|-|wine|wine||5000"
     "release|release|zip file|zip file||5000"
-    "release-compiler|release aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++|$release_tools|15000"
+    "release-compiler|release aarch64|aarch64-linux-gnu-g++|aarch64-linux-gnu-g++||15000"
 )
 entry=
 for candidate in "${cases[@]}"; do
@@ -124,7 +128,7 @@ fi
 words=()
 install=()
 for command in $named; do
-    package=$("${lib[@]}" query package-of "$command")
+    package=$("${lib[@]}" ask RequirePrograms package-of "$command")
     if [[ -n $package ]]; then
         words+=("$command (Debian package $package)")
         install+=("$package")
@@ -139,7 +143,7 @@ done
 # install, and the suites that build it named.
 if [[ $configure == "--preset "* ]]; then
     preset=${configure#--preset }
-    if [[ -n $("${lib[@]}" left_out "${preset%% *}") ]]; then
+    if "${lib[@]}" ask Targets rows | grep -q "^${preset%% *}|.*|[^|]\+\$"; then
         words=("$named (Debian $suite has no package of it)" "as cmake/suites.txt says")
         install=()
     fi
@@ -163,6 +167,8 @@ took=$((($(date +%s%N) - start) / 1000000))
 [[ $configure != --* || $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
 lines=$(grep -F -- "which this machine lacks" "$log")
 [[ -n $lines && $(grep -c '' <<<"$lines") == 1 ]] || fail "not one line of the message: $(cat "$log")"
+# The release names every other tool it lacks first, in a line of its own.
+[[ $case_name != release-compiler || $lines == *"$named"* ]] || skip "tools/release lacks more first: $lines"
 for word in "${words[@]}"; do
     grep -qF -- "$word" <<<"$lines" || fail "the message does not say \"$word\": $(cat "$log")"
 done

@@ -8,7 +8,7 @@
 # /etc/os-release names a Debian suite that the table has no row for (made
 # so here, in a mount namespace of its own made by unshare, with a file
 # mounted over it), configure of the project in SOURCE, .ci/run and the
-# scripts' queries each stop in one line that names the suite and the
+# scripts' questions each stop in one line that names the suite and the
 # table, rather than take another suite's packages, or fewer. With a copy
 # of the table's last row under the new name added, to a copy of the
 # project in WORK, configure passes and the new suite has the packages of
@@ -22,8 +22,8 @@
 # programs that come nearest (qemu-ppc and the like), not a package to
 # install.
 #
-# The rows are taken from tools/Query.cmake and added to the copy's
-# tables; the script reads no table itself.
+# The rows are taken from the tables' readers (cmake/Suites.cmake) and
+# added to the copy's tables; the script reads no table itself.
 #
 # Exits with 77 (skipped) where the namespace cannot be made, or the
 # aarch64 and powerpc compilers and qemu are missing.
@@ -66,11 +66,11 @@ fi
 [[ $(grep -c "CMake Error" "$work/configure.log") == 1 ]] || fail "configure did not stop with one error: $(cat "$work/configure.log")"
 stops configure "$work/configure.log"
 # shellcheck disable=SC2016 # for the inner shell to expand
-if in_new_suite bash -c 'cd "$1" && source tools/lib.sh && suite_packages "$(this_suite)"' bash "$source" \
-    >"$work/query.log" 2>&1; then
-    fail "the scripts' query of the packages passed on a suite with no row: $(cat "$work/query.log")"
+if in_new_suite bash -c 'cd "$1" && source tools/lib.sh && ask RequirePrograms packages "$(ask Suites this)"' bash \
+    "$source" >"$work/query.log" 2>&1; then
+    fail "the scripts' question of the packages passed on a suite with no row: $(cat "$work/query.log")"
 fi
-stops "the scripts' query" "$work/query.log"
+stops "the scripts' question" "$work/query.log"
 # .ci/run asks its suite once it has what asks, dpkg-dev and cmake, and
 # before it installs anything more.
 if dpkg-query -W -f='${Status}\n' dpkg-dev cmake 2>/dev/null | grep -vq 'install ok installed'; then
@@ -89,9 +89,9 @@ for part in CMakeLists.txt CMakePresets.json LICENSE README.md benchmarks cmake 
     cp -R "$source/$part" "$copy/"
 done
 # shellcheck disable=SC2016 # for the inner shell to expand
-query=(bash -c 'cd "$1" && source tools/lib.sh && shift && query "$@"' bash "$source")
-last=$("${query[@]}" suites | tail -n 1)
-row=$("${query[@]}" suite-row "$last")
+ask=(bash -c 'cd "$1" && source tools/lib.sh && shift && ask Suites "$@"' bash "$source")
+last=$("${ask[@]}" list | tail -n 1)
+row=$("${ask[@]}" row "$last")
 # The same row, but for aarch64, which it leaves out for its toolchain
 # (below): the packages of the tasks compared have no cross compiler.
 [[ $row == *" broken-toolchain=-"* ]] || fail "the row of $last leaves out a toolchain already: $row"
@@ -99,7 +99,7 @@ echo "$suite ${row/ broken-toolchain=-/ broken-toolchain=aarch64}" >>"$copy/cmak
 in_new_suite "$cmake" -S "$copy" -B "$work/copy-build" -DGUARDED_DEMO_TESTS=OFF "$@" >"$work/copy-configure.log" 2>&1 ||
     fail "configure failed with the new suite's row: $(cat "$work/copy-configure.log")"
 # shellcheck disable=SC2016 # for the inner shell to expand
-packages='cd "$1" && source tools/lib.sh && suite_packages "$2" program release tests package windows'
+packages='cd "$1" && source tools/lib.sh && ask RequirePrograms packages "$2" program release tests package windows'
 new=$(in_new_suite bash -c "$packages" bash "$copy" "$suite") || fail "the new suite's packages: $new"
 old=$(bash -c "$packages" bash "$copy" "$last") || fail "the packages of $last: $old"
 [[ $new == "$old" ]] || fail "the new suite's packages are not those of $last, whose row it copies: $new"

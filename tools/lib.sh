@@ -10,20 +10,21 @@ fail() {
     exit 1
 }
 
-# The folder of these tools, and their query of the project's tables.
+# The folder of these tools.
 tools_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# query QUERY [ARGUMENT...]: tools/Query.cmake's answer, on standard output
-# (CMake reads the tables; the scripts ask it). Where the query fails, it
-# stops with the one line that CMake's error holds, and where cmake itself
-# is missing, with the line that names it: without it, nothing can be asked.
-query() {
+# ask READER QUESTION [ARGUMENT...]: the answer of cmake/READER.cmake, the
+# reader of a table (Suites, Targets, RequirePrograms), on standard output;
+# each says at its top what it answers. Where the question fails, it stops
+# with the one line that CMake's error holds, and where cmake itself is
+# missing, with the line that names it: without it, nothing can be asked.
+ask() {
     local errors status=0 line
     command -v cmake >/dev/null ||
         fail "needs cmake (Debian package cmake), which this machine lacks, and which reads the project's tables." \
             "Install: apt-get install --no-install-recommends cmake."
     # Standard output as it is; standard error kept, for its one line.
-    { errors=$(cmake -P "$tools_dir/Query.cmake" "$@" 2>&1 >&3 3>&-) || status=$?; } 3>&1
+    { errors=$(cmake -P "$tools_dir/../cmake/$1.cmake" "${@:2}" 2>&1 >&3 3>&-) || status=$?; } 3>&1
     if ((status)); then
         line=$(grep -m 1 '^ *guarded-demo: ' <<<"$errors") || line=$errors
         line=${line#"${line%%[! ]*}"}
@@ -34,18 +35,40 @@ query() {
 
 # need [--otherwise TEXT] TOOL[:PACKAGE]...: stops unless every TOOL is on
 # PATH, as an executable file, with the one message of a missing tool
-# (cmake/RequirePrograms.cmake's, through tools/Query.cmake): it names each
-# missing one's Debian package on this suite (PACKAGE, or the list's) and
-# the command that installs them; where the suite has no package of one, it
-# says so, and TEXT, the way round.
+# (cmake/RequirePrograms.cmake's): it names each missing one's Debian
+# package on this suite (PACKAGE, or the list's) and the command that
+# installs them; where the suite has no package of one, it says so, and
+# TEXT, the way round.
 need() {
     local otherwise=() message
     if [[ ${1:-} == --otherwise ]]; then
         otherwise=(OTHERWISE "$2")
         shift 2
     fi
-    message=$(query missing "${otherwise[@]}" "$@")
+    message=$(ask RequirePrograms missing "${otherwise[@]}" "$@")
     [[ -z $message ]] || fail "$message"
+}
+
+# presets KIND [CMAKE]: the names of the visible presets of KIND
+# (configure, workflow), as CMAKE (default: cmake) lists them. Called in a
+# command substitution, whose failure stops the script under set -e, as a
+# process substitution's would not.
+presets() {
+    local list
+    list=$("${2:-cmake}" --list-presets="$1") || fail "cmake --list-presets=$1 failed"
+    list=$(sed -n 's/^  "\([^"]*\)".*/\1/p' <<<"$list")
+    [[ -n $list ]] || fail "cmake --list-presets=$1 listed nothing"
+    echo "$list"
+}
+
+# preset_variable PRESET VARIABLE [CMAKE]: the cache variable VARIABLE that
+# the configure preset PRESET sets, its own or inherited, as CMAKE (default:
+# cmake) resolves it (cmake --preset PRESET -N, which configures nothing);
+# empty where it sets none.
+preset_variable() {
+    local variables
+    variables=$("${3:-cmake}" --preset "$1" -N) || fail "cmake --preset $1 -N failed"
+    sed -n "s/^  $2\(:[A-Z]*\)\?=\"\(.*\)\"\$/\2/p" <<<"$variables"
 }
 
 # need_git_clone: stops unless this is a git clone and git is installed.
@@ -81,37 +104,6 @@ machine_mirror() {
             if (field[2] == want) { print field[1]; found = 1; exit }
         }
         END { if (!found) stanza_end() }' "${files[@]}"
-}
-
-# this_suite: the Debian suite this system is, its row of cmake/suites.txt;
-# nothing on a system that is not Debian. Stops, in one line, on a Debian
-# suite that the table has no row for.
-this_suite() {
-    query suite
-}
-
-# suite_packages SUITE [TASK...]: the Debian packages of every TASK of
-# tools/packages.txt (default: every task) on SUITE, one a line, each once;
-# with the task cross, the cross compiler of each target that SUITE builds.
-suite_packages() {
-    query packages "$@"
-}
-
-# left_out PRESET: why this suite leaves out the target PRESET (its row of
-# cmake/suites.txt); nothing where it builds it, or PRESET is no target's.
-left_out() {
-    query left-out "$1"
-}
-
-# list_presets KIND [CMAKE]: tools/Query.cmake's list of the presets of
-# KIND, run by CMAKE (default: cmake). Called in a command substitution,
-# whose failure stops the script under set -e, as a process substitution's
-# would not.
-list_presets() {
-    local list
-    list=$("${2:-cmake}" -P "$tools_dir/Query.cmake" "$1") || fail "tools/Query.cmake $1 failed"
-    [[ -n $list ]] || fail "tools/Query.cmake $1 listed nothing"
-    echo "$list"
 }
 
 # shell_blocks FILE: every ```sh block of the Markdown FILE, in order, as one
