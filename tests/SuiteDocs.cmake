@@ -1,8 +1,8 @@
 # cmake -DSOURCE=DIR -P SuiteDocs.cmake
 #
 # The docs name the suites of cmake/suites.txt, the table of the Debian
-# suites, and no other: README.md and BUILDING.md each say that the project
-# builds on "Debian V (CODENAME), V (CODENAME) or testing (CODENAME)", every
+# suites, and no other: README.md, where a user reads which Debian it
+# builds on, says "Debian V (CODENAME), V (CODENAME) or testing (CODENAME)", every
 # version of the table in its order, with its first row's codename, and
 # every "Debian N" of the docs and the manual page is the version of a row. A row added to the table and not to
 # the docs fails, and so does a doc that still names a suite the table has
@@ -32,7 +32,7 @@ else()
     set(phrase "Debian ${last}")
 endif()
 
-foreach(doc README.md BUILDING.md)
+foreach(doc README.md)
     file(READ "${SOURCE}/${doc}" text)
     # A phrase may be wrapped across lines.
     string(REGEX REPLACE "[ \n]+" " " text "${text}")

@@ -2,17 +2,14 @@
 #
 # The docs follow cmake/targets.txt, the table of the release's targets:
 # README.md's table of release files has one row for each target, naming
-# its archive and, for a target with a Debian architecture, its package;
-# and BUILDING.md's table of platforms has one row for each other Linux
-# target, naming its cross compiler's package, g++-TRIPLET (the triplet from
-# dpkg-architecture, in Debian's name for it), and its preset. A row added to the table and not to
-# the docs fails, and so does a row of the docs that names another target's
-# files. Without dpkg-architecture the test says so and is skipped.
+# its archive and, for a target with a Debian architecture, its package:
+# the one copy of the table's rows, kept where a user reads which file to
+# take. A row added to the table and not to README.md fails, and so does a
+# row there that names another target's files.
 
 cmake_policy(VERSION 3.25)
-include("${SOURCE}/cmake/RequirePrograms.cmake")
+include("${SOURCE}/cmake/Targets.cmake")
 file(READ "${SOURCE}/README.md" readme)
-file(READ "${SOURCE}/BUILDING.md" building)
 
 # The lines of TEXT that start with "| " and hold NEEDLE, in `result`.
 function(table_rows text needle result)
@@ -28,7 +25,6 @@ function(table_rows text needle result)
     set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
-find_program(dpkg_architecture dpkg-architecture)
 guarded_demo_target_rows(rows)
 set(archives "")
 foreach(row IN LISTS rows)
@@ -52,19 +48,6 @@ foreach(row IN LISTS rows)
         endif()
     endif()
 
-    if(preset STREQUAL "-" OR target_ARCH STREQUAL "-" OR NOT dpkg_architecture)
-        continue()
-    endif()
-    guarded_demo_debian_architecture("${target_ARCH}" GNU_TYPE triplet)
-    guarded_demo_cross_package("${triplet}" compiler)
-    table_rows("${building}" "`${compiler}`" found)
-    list(LENGTH found count)
-    string(FIND "${found}" "`${preset}`" at)
-    if(NOT count EQUAL 1)
-        message(SEND_ERROR "BUILDING.md: ${count} table rows name `${compiler}`, not one")
-    elseif(at EQUAL -1)
-        message(SEND_ERROR "BUILDING.md: the row of `${compiler}` does not name the preset `${preset}`")
-    endif()
 endforeach()
 
 # No row of README's table names a release file of no target.
@@ -76,10 +59,3 @@ foreach(file IN LISTS named)
     endif()
 endforeach()
 
-if(NOT dpkg_architecture)
-    set(reason "skipped: BUILDING.md's compilers not checked: needs dpkg-architecture (Debian package dpkg-dev)")
-    if(DEFINED ENV{GUARDED_DEMO_SKIP_REASON_FILE})
-        file(WRITE "$ENV{GUARDED_DEMO_SKIP_REASON_FILE}" "${reason}\n")
-    endif()
-    message("${reason}")
-endif()
