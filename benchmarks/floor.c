@@ -1,10 +1,10 @@
 /* The start-up floor: a static C program that writes the same bytes as
-   guarded-demo in the same five writes, and does nothing else. */
-#include <unistd.h>
+   guarded-demo in the same five writes, and does nothing else. Its three
+   reports are the fixture's, tests/expected-output.txt, which
+   benchmarks/FloorText.cmake writes into floor-text.h for the build. */
+#include "floor-text.h"
 
-static const char function1[] = "Function 1 Hello World\nThe string was too short -> 12 -> Status: Failed\n";
-static const char function2[] = "Function 2 Divide\nDivide by zero exception found -> 0 -> Status: Failed\n";
-static const char function3[] = "Function 3 Iterater\nInput is less than 0 -> -1 -> Status: Failed\n";
+#include <unistd.h>
 
 int main(void)
 {

@@ -3,8 +3,9 @@
 #
 # Measures the start-up of guarded-demo against a floor: benchmarks/floor.c,
 # a C program that writes the same bytes in the same five writes and does
-# nothing else, built with `cc -O2 -static`. The program's whole cost is its
-# start-up, so the three figures are all of it:
+# nothing else, its text the fixture's (benchmarks/FloorText.cmake), built
+# with `cc -O2 -static`. The program's whole cost is its start-up, so the
+# three figures are all of it:
 #
 #   instructions  executed, counted by valgrind --tool=callgrind, in this
 #                 environment and in an empty one (the C library's start-up
@@ -40,7 +41,9 @@ variant() {
 variant gnu-ld -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=bfd
 variant plain-static -DGUARDED_DEMO_STATIC=OFF -DCMAKE_EXE_LINKER_FLAGS=-static
 variant dynamic -DGUARDED_DEMO_STATIC=OFF
-cc -O2 -static -o "$work/floor" benchmarks/floor.c
+# The floor's reports are the fixture's, written into its header first.
+cmake -DINPUT=tests/expected-output.txt "-DOUTPUT=$work/floor-text/floor-text.h" -P benchmarks/FloorText.cmake
+cc -O2 -static -I "$work/floor-text" -o "$work/floor" benchmarks/floor.c
 cc -O2 -o "$work/spawn" benchmarks/spawn.c
 
 names=(release gnu-ld plain-static dynamic floor)
