@@ -13,6 +13,11 @@
 #       the package that has COMMAND on this suite; nothing where it has none
 #
 # as cmake/Suites.cmake answers.
+# A script has no project to set the policies: as the project does, for
+# this file and every one it includes.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    cmake_policy(VERSION 3.25)
+endif()
 include("${CMAKE_CURRENT_LIST_DIR}/Suites.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Targets.cmake")
 

@@ -14,7 +14,7 @@
 # " guarded-demo: ...", in CMake's error on standard error.
 
 # A script has no project to set the policies: as the project does.
-if(CMAKE_SCRIPT_MODE_FILE)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     cmake_policy(VERSION 3.25)
 endif()
 

@@ -20,6 +20,11 @@
 #       dpkg-architecture gives them
 #
 # as cmake/Suites.cmake answers.
+# A script has no project to set the policies: as the project does, for
+# this file and every one it includes.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    cmake_policy(VERSION 3.25)
+endif()
 include("${CMAKE_CURRENT_LIST_DIR}/Suites.cmake")
 
 set(GUARDED_DEMO_TARGETS_FILE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
