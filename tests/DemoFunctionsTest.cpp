@@ -1,21 +1,18 @@
 #include "DemoFunctions.hpp"
 
 #include "CoutCapture.hpp"
+#include "Int32Limits.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
-
-constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 
 const Flushes iterateLine{"Result = itter value is less than 10*x\n", "\n"};
 

@@ -1,6 +1,7 @@
 #include "GuardedFunctions.hpp"
 
 #include "CoutCapture.hpp"
+#include "Int32Limits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 
 // A failed guard must leave the state exactly as construction set it.
 void expectInitialState(const GuardedFunctions& functions)

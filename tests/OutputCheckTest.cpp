@@ -218,17 +218,17 @@ TEST(OutputCheck, ReportsAFailedCloseUnlessAWriteFailedFirst)
         std::string errors;
     };
     const std::string report = "Function 3 Iterater\nInput is less than 0 -> -1 -> Status: Failed\n";
-    const std::size_t all = 4096; // room for the report and anything after it
+    const std::size_t room = 4096; // room for the report and anything after it
     // The errors filesystems report at close (why: OutputCheck::finish).
     std::vector<Case> cases = {
-        {"the close succeeds", all, 0, false, 0, 0, report, ""},
-        {"the close fails with EIO", all, 0, true, EIO, 1, report, errorLine(EIO)},
-        {"the close fails with ENOSPC", all, 0, true, ENOSPC, 1, report, errorLine(ENOSPC)},
-        {"the close fails without an errno", all, 0, true, 0, 1, report, "guarded-demo: write error\n"},
+        {"the close succeeds", room, 0, false, 0, 0, report, ""},
+        {"the close fails with EIO", room, 0, true, EIO, 1, report, errorLine(EIO)},
+        {"the close fails with ENOSPC", room, 0, true, ENOSPC, 1, report, errorLine(ENOSPC)},
+        {"the close fails without an errno", room, 0, true, 0, 1, report, "guarded-demo: write error\n"},
         {"a write failed before the close", 20, EPIPE, true, EIO, 1, report.substr(0, 20), errorLine(EPIPE)},
     };
 #ifdef EDQUOT // not in every C library's <cerrno>
-    cases.push_back({"the close fails with EDQUOT", all, 0, true, EDQUOT, 1, report, errorLine(EDQUOT)});
+    cases.push_back({"the close fails with EDQUOT", room, 0, true, EDQUOT, 1, report, errorLine(EDQUOT)});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
