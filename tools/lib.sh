@@ -61,15 +61,12 @@ presets() {
     echo "$list"
 }
 
-# preset_variable PRESET VARIABLE [CMAKE]: the cache variable VARIABLE that
-# the configure preset PRESET sets, its own or inherited, as CMAKE (default:
-# cmake) resolves it (cmake --preset PRESET -N, which configures nothing);
-# empty where it sets none.
-preset_variable() {
-    local variables
-    variables=$("${3:-cmake}" --preset "$1" -N) || fail "cmake --preset $1 -N failed"
-    sed -n "s/^  $2\(:[A-Z]*\)\?=\"\(.*\)\"\$/\2/p" <<<"$variables"
-}
+# Debian's GoogleTest source (the package googletest), from which a build
+# with a toolchain file of its own builds GoogleTest: the installed package
+# is the build machine's g++'s. The presets of those toolchains name the
+# same folder (other-target, cmake/presets/base.json).
+# shellcheck disable=SC2034 # read by the scripts that source this file
+googletest_source=/usr/src/googletest
 
 # need_git_clone: stops unless this is a git clone and git is installed.
 need_git_clone() {
