@@ -24,8 +24,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/Targets.cmake")
 set(GUARDED_DEMO_PACKAGES_FILE "${CMAKE_CURRENT_LIST_DIR}/../tools/packages.txt")
 
 # guarded_demo_package_lines(KIND RESULT): the lines of tools/packages.txt of
-# KIND, task or command, each as "NAMES|PACKAGES" (words joined by ";"
-# within each side).
+# KIND, task or command, each as "NAMES|PACKAGES" (the words of each side
+# joined by ",").
 function(guarded_demo_package_lines kind result)
     set(pattern "^([a-z0-9-]+): *(.*)$")
     if(kind STREQUAL "command")
@@ -90,11 +90,10 @@ function(guarded_demo_suite_packages suite result)
         endforeach()
     endif()
     foreach(line IN LISTS lines)
-        string(REPLACE "|" ";" pair "${line}")
-        list(GET pair 0 task)
+        string(REGEX MATCH "^([^|]*)\\|(.*)$" _ "${line}")
+        set(task "${CMAKE_MATCH_1}")
         if(task IN_LIST wanted)
-            string(REGEX REPLACE "^[^|]*\\|" "" words "${line}")
-            string(REPLACE "," ";" words "${words}")
+            string(REPLACE "," ";" words "${CMAKE_MATCH_2}")
             list(APPEND packages ${words})
             if(task IN_LIST GUARDED_DEMO_SUITE_FIELDS)
                 guarded_demo_suite_field("${suite}" "${task}" more)
