@@ -90,27 +90,36 @@ endfunction()
 # dpkg-architecture for the Debian architecture ARCH (GNU_TYPE, GNU_CPU,
 # ARCH_BITS, ARCH_ENDIAN, ...), in RESULT. Asked as the target
 # architecture (-A), which dpkg-architecture answers without comparing it
-# with the C compiler on PATH, as it does the host architecture.
+# with the C compiler on PATH, as it does the host architecture. It runs
+# once an architecture in each run of CMake, and answers every variable at
+# once: each run of it, a Perl program, takes a twentieth of a second, and
+# the table's rows ask it of every target.
 function(guarded_demo_debian_architecture arch variable result)
-    find_program(dpkg_architecture dpkg-architecture NO_CACHE)
-    if(NOT dpkg_architecture)
-        # At the top level, before project(), with the package named; in
-        # CMake's own test projects it was found there already.
-        if(COMMAND guarded_demo_require_programs)
-            guarded_demo_require_programs("The cross build for ${arch}" dpkg-architecture)
+    get_property(answers GLOBAL PROPERTY "GUARDED_DEMO_DEBIAN_ARCHITECTURE_${arch}")
+    if(NOT answers)
+        find_program(dpkg_architecture dpkg-architecture NO_CACHE)
+        if(NOT dpkg_architecture)
+            # At the top level, before project(), with the package named; in
+            # CMake's own test projects it was found there already.
+            if(COMMAND guarded_demo_require_programs)
+                guarded_demo_require_programs("The cross build for ${arch}" dpkg-architecture)
+            endif()
+            message(FATAL_ERROR "dpkg-architecture not found")
         endif()
-        message(FATAL_ERROR "dpkg-architecture not found")
+        execute_process(
+            COMMAND "${dpkg_architecture}" -A "${arch}"
+            OUTPUT_VARIABLE answers
+            ERROR_VARIABLE error
+            RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "dpkg-architecture -A ${arch} failed: ${error}")
+        endif()
+        set_property(GLOBAL PROPERTY "GUARDED_DEMO_DEBIAN_ARCHITECTURE_${arch}" "${answers}")
     endif()
-    execute_process(
-        COMMAND "${dpkg_architecture}" -A "${arch}" -q "DEB_TARGET_${variable}"
-        OUTPUT_VARIABLE value
-        ERROR_VARIABLE error
-        RESULT_VARIABLE status
-        OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT status EQUAL 0 OR value STREQUAL "")
-        message(FATAL_ERROR "dpkg-architecture -A ${arch} -q DEB_TARGET_${variable} failed: ${error}")
+    if(NOT answers MATCHES "(^|\n)DEB_TARGET_${variable}=([^\n]+)")
+        message(FATAL_ERROR "dpkg-architecture -A ${arch} gives no DEB_TARGET_${variable}")
     endif()
-    set(${result} "${value}" PARENT_SCOPE)
+    set(${result} "${CMAKE_MATCH_2}" PARENT_SCOPE)
 endfunction()
 
 # guarded_demo_target_left_out(PRESET SUITE RESULT): in RESULT, why SUITE
