@@ -8,7 +8,7 @@
 # checks that the program writes the report in EXPECTED and that the link
 # printed is GNU ld's. Probes cached under names that ignore the linker
 # would hand GNU ld lld's options (--pack-dyn-relocs=relr) and the build
-# would fail.
+# would fail. Skipped (77) where the first configure finds no static link.
 set -euo pipefail
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
@@ -27,6 +27,7 @@ link() { sed -n 's/^GUARDED_DEMO_STATIC_LINK:INTERNAL=//p' "$work/build/CMakeCac
     cat "$work/configure.log"
     exit 1
 }
+[[ -n $(link) ]] || skip "the release preset finds no fully static link with this compiler"
 echo "first: $(link)"
 (cd "$source" && "$cmake" -B "$work/build" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=bfd) >"$work/reconfigure.log" 2>&1 || {
     cat "$work/reconfigure.log"
