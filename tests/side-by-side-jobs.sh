@@ -2,9 +2,11 @@
 # tests/side-by-side-jobs.sh SOURCE
 #
 # tools/lib.sh's side-by-side jobs (start_job, wait_job), on 1, 2 and 4 of
-# the machine's cores and on all of them: every job is waited for once,
-# by its PID, its status is kept, the first job that fails is the one
-# reported, and it stops the others. Jobs end before and while the next one
+# the machine's cores and on all of them, with the slots it gives them and
+# with one a core (job_slots set, as a script whose jobs run one process at
+# a time sets it): every job is waited for once, by its PID, its status is
+# kept, the first job that fails is the one reported, and it stops the
+# others. Jobs end before and while the next one
 # waits for a slot. Rather than hope to hit a race, it checks the design:
 # a stand-in for bash's wait records every PID it is asked for, and fails
 # where one is asked for twice.
@@ -22,6 +24,7 @@ if [[ ${1:-} != --cores ]]; then
             continue
         fi
         taskset -c "0-$((count - 1))" bash "$0" --cores "$count" "$source"
+        ((count == 1)) || taskset -c "0-$((count - 1))" bash "$0" --cores "$count" "$source" "$count"
     done
     exit 0
 fi
@@ -29,6 +32,8 @@ count=$2
 source=$3
 # shellcheck source=tools/lib.sh
 source "$source/tools/lib.sh"
+[[ -z ${4:-} ]] || job_slots=$4
+where="$count cores, job_slots=$job_slots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -39,7 +44,7 @@ wait() {
     local waited_for
     for waited_for in "$@"; do
         [[ " ${waited[*]} " != *" $waited_for "* ]] || {
-            echo "FAIL ($count cores): waited for $waited_for a second time" >&2
+            echo "FAIL ($where): waited for $waited_for a second time" >&2
             exit 1
         }
         waited+=("$waited_for")
@@ -48,7 +53,7 @@ wait() {
 }
 check() {
     [[ $2 == "$3" ]] || {
-        echo "FAIL ($count cores): $1: $2, not $3" >&2
+        echo "FAIL ($where): $1: $2, not $3" >&2
         exit 1
     }
 }
@@ -80,7 +85,7 @@ for number in 4 5 6 7; do
     ((status == 0)) || check "what job $number's wait printed" "$(cat "$work/stderr")" "job 5 failed"
 done
 expected="0 7 7 7 "
-(((count + 3) / 4 == 1)) || expected="7 7 7 7 "
+((job_slots == 1)) || expected="7 7 7 7 "
 check "the statuses of jobs 4 to 7" "$statuses" "$expected"
 ((SECONDS - started < 30)) || check "the time the failing jobs took" "$((SECONDS - started)) s" "less than 30 s"
 # Job 6's sleep, a process below the job's own, is gone too, once the
@@ -107,4 +112,4 @@ check "job 5, asked again" "$status" 7
 # second time): the three that passed, and of the failing four those that
 # started, 4 and 5 at least.
 ((${#waited[@]} >= 5)) || check "the jobs waited for" "${#waited[@]}" "5 or more"
-echo "$count cores: ${#waited[@]} jobs, each waited for once; statuses kept; the first failure reported; the rest stopped"
+echo "$where: ${#waited[@]} jobs, each waited for once; statuses kept; the first failure reported; the rest stopped"

@@ -269,17 +269,19 @@ quiet() {
 }
 
 # Side-by-side jobs. start_job LOG COMMAND... starts COMMAND in the
-# background, its output in the file LOG, once fewer jobs run than a
-# quarter as many as the cores (at least one): builds whose configure
-# probes one step after another, and whose emulated tests wait on qemu,
-# keep the cores busy a few at a time. It sets job to the job's number, for
-# wait_job. Every job is waited for exactly once, by its PID, and its
-# status kept: bash need not hold the status of a PID once it has been
-# waited for, and its wait -n finds no job that ended before it was called.
-# So each job says that it has ended on a pipe of its own (job_notes), and
-# reap_job reads that before it waits. The first job that fails stops the
-# others, everything each of them started included, and no job starts
-# after it.
+# background, its output in the file LOG, once fewer jobs run than
+# job_slots: by default a quarter as many as the cores (at least one), as
+# builds whose configure probes one step after another, and whose emulated
+# tests wait on qemu, keep the cores busy a few at a time; a script whose
+# jobs each run one process at a time sets it to the cores. It sets job
+# to the job's number, for wait_job. Every job is waited for exactly once,
+# by its PID, and its status kept: bash need not hold the status of a PID
+# once it has been waited for, and its wait -n finds no job that ended
+# before it was called. So each job says that it has ended on a pipe of
+# its own (job_notes), and reap_job reads that before it waits. The first
+# job that fails stops the others, everything each of them started
+# included, and no job starts after it.
+job_slots=$((($(nproc) + 3) / 4))
 job=0
 job_logs=() job_status=()
 declare -A running_job=()
@@ -290,7 +292,7 @@ start_job() {
     job_logs[++job]=$log
     # Both ends in one descriptor: a pipe that no job's end can close.
     [[ -n $job_notes ]] || exec {job_notes}<> <(:)
-    while ((${#running_job[@]} >= ($(nproc) + 3) / 4)); do reap_job; done
+    while ((${#running_job[@]} >= job_slots)); do reap_job; done
     if [[ -n $failed_job ]]; then
         echo "not started: the job logged in ${job_logs[failed_job]} failed first" >"$log"
         job_status[job]=${job_status[failed_job]}
