@@ -6,7 +6,8 @@
 # fail. Configures WORK as the release preset of SOURCE with CMAKE and the
 # further arguments CONFIGURE (this build's generator, compiler and
 # toolchain file), builds the program under strace, which makes every
-# ptrace(2) of the build fail with EPERM, and checks the build's one line,
+# ptrace(2) of the build fail with EPERM (and, by a seccomp filter, stops
+# the build at no other call), and checks the build's one line,
 # the empty order and that the program writes the report in EXPECTED.
 # Skipped (77) where the release preset would lay out no start-up order.
 set -euo pipefail
@@ -29,7 +30,7 @@ mkdir -p "$work"
 link=$(sed -n 's/^GUARDED_DEMO_STATIC_LINK:INTERNAL=//p' "$work/build/CMakeCache.txt")
 [[ $link == *", start-up functions laid out together by lld"* ]] ||
     skip "the release preset lays out no start-up order with this compiler (its link: ${link:-none})"
-strace -f -qq -o /dev/null -e trace=ptrace -e inject=ptrace:error=EPERM \
+strace -f --seccomp-bpf -qq -o /dev/null -e trace=ptrace -e inject=ptrace:error=EPERM \
     "$cmake" --build "$work/build" --target guarded-demo -j 4 >"$work/build.log" 2>&1 || {
     cat "$work/build.log"
     echo "the build failed where it could not trace"
