@@ -110,119 +110,51 @@ shell_blocks() {
 }
 
 # scratch: makes a folder of the script's own for its temporary files, by
-# mktemp in the run's folder (isolate_script) or else in build/ of the
-# source tree (where the scripts run), and prints its path. Not in TMPDIR,
-# a folder that other users share: a stop that no trap sees, such as
-# SIGKILL, leaves what was half written there in the build folder, which
-# .ci/run empties.
+# mktemp in build/ of the source tree (where the scripts run), and prints
+# its path: for what may be large (a copy of the source, its builds), which
+# a sandbox's TMPDIR, held in memory, should not be. A stop that ends the
+# script before it deletes the folder leaves it in build/, which .ci/run
+# empties.
 scratch() {
-    if [[ -n $run_folder ]]; then
-        mktemp -d "$run_folder/tmp.XXXXXX"
-        return
-    fi
     mkdir -p "$PWD/build"
     mktemp -d "$PWD/build/tmp.XXXXXX"
 }
 
-# The signals that end a process unless it catches them, and those that
-# pause it: what a cleanup ignores, so that it finishes whatever arrives.
-catchable_stops=(HUP INT QUIT PIPE ALRM TERM USR1 USR2 VTALRM PROF XCPU XFSZ IO PWR STKFLT TSTP TTIN TTOU)
-
-# exit_on_stops: a catchable signal that would end the script, or stop it
-# (HUP, INT, QUIT, TERM and the rest of catchable_stops), ends it with the
-# status of a death by that signal, through its EXIT trap; from the first
-# on, every one of them is ignored, so that the cleanup finishes.
-exit_on_stops() {
-    local signal
-    for signal in "${catchable_stops[@]}"; do
-        [[ $signal != TSTP && $signal != TTIN && $signal != TTOU ]] || continue
-        # shellcheck disable=SC2064 # the signal's status, now
-        trap "trap '' ${catchable_stops[*]}; exit $((128 + $(kill -l "$signal")))" "$signal"
-    done
+# sandboxed SCRIPT [ARGUMENT...]: run as root, and not yet in a sandbox,
+# becomes (exec) bash SCRIPT ARGUMENT... in a sandbox of bubblewrap's
+# (bwrap), with this machine's files as they are, and so exits as it does;
+# elsewhere returns, and the script goes on as it is. Every process of the
+# run is in a PID namespace of the sandbox's own, whose first process is
+# sandbox_init, and every mount it makes is in a mount namespace of its
+# own, never in this machine's table; its /tmp (TMPDIR) is a tmpfs of its
+# own. bwrap's process is the script's: a stop it is sent (TERM, INT, HUP,
+# QUIT, KILL, to its PID or its process group) ends it, and as it ends
+# (--die-with-parent) the kernel ends every process of the sandbox, which
+# runs in a session of its own (--new-session), so that no stop of the
+# caller's group reaches them with the chance to print a line. The INT and
+# QUIT that a start in the background leaves ignored are taken back, as
+# bwrap would keep them.
+sandboxed() {
+    [[ -z ${GUARDED_DEMO_SANDBOXED:-} ]] && ((EUID == 0)) || return 0
+    need bwrap
+    exec env --default-signal=INT,QUIT bwrap "${sandbox_process[@]}" "${sandbox_machine[@]}" --bind "$PWD" "$PWD" \
+        --chdir "$PWD" --setenv GUARDED_DEMO_SANDBOXED 1 -- bash -c "$sandbox_init" sandbox bash "$@"
 }
-
-# start_isolated COMMAND...: starts COMMAND in the background as PID 1 of a
-# PID namespace of its own, in a mount namespace of its own with private
-# propagation and a /proc of that PID namespace (root only), and sets
-# isolated_pid to the PID to stop it by and wait for, once. Its mounts are
-# never seen outside, and when it ends, however it ends, the kernel ends
-# every process it started, and with the last of them the mount namespace
-# and its mounts. Between this shell and COMMAND stands one shell, in the
-# new mount namespace but this PID namespace (isolated_pid, unshare's
-# PID): a stop it is sent (TERM, INT, HUP, QUIT) ends COMMAND by SIGKILL,
-# and it exits as stopped by it; its death, or the caller's, SIGKILL
-# included, kills what follows it (setpriv --pdeathsig, the kernel's
-# parent-death signal). unshare's own --fork is not used: unshare then
-# blocks TERM and INT while it waits, and a stop sent to it goes unheeded.
-start_isolated() {
-    setpriv --pdeathsig KILL -- unshare --mount --propagation private --pid -- \
-        bash -c "$isolated_shell" isolated "$@" &
-    isolated_pid=$!
-}
-# The shell between: the first process it forks is the namespace's PID 1,
-# so nothing forks before it.
+# bwrap's options for the processes of a sandbox (sandboxed, .ci/fresh-root):
+# a PID namespace of their own, whose first process is the command's
+# (--as-pid-1), and which ends with bwrap, in a session of their own.
+sandbox_process=(--unshare-pid --die-with-parent --new-session --as-pid-1)
+# And for a sandbox of this machine: its files, devices included, a /proc of
+# the sandbox's PID namespace, and a /tmp of its own.
+sandbox_machine=(--dev-bind / / --proc /proc --tmpfs /tmp --setenv TMPDIR /tmp)
+# The sandbox's first process, PID 1 of its namespace, which takes only the
+# signals it has a handler for: a stop sent to it ends it, and so the
+# sandbox, with the status of a death by that signal. The run starts in the
+# background, so that a signal reaches the trap at once, with the standard
+# input and the INT and QUIT that a background start would not give it.
 # shellcheck disable=SC2016 # expanded by that shell
-isolated_shell='
-run=
-stop() {
-    [[ -z $run ]] || kill -KILL "$run" 2>/dev/null
-    wait 2>/dev/null
-    exit "$1"
-}
-trap "stop 143" TERM
-trap "stop 130" INT
-trap "stop 129" HUP
-trap "stop 131" QUIT
-setpriv --pdeathsig KILL -- bash -c "mount -t proc proc /proc && exec \"\$@\"" isolated "$@" &
-run=$!
-wait "$run"
-'
-
-# isolate_script SCRIPT [ARGUMENT...]: run as root, and not yet in the
-# namespaces it makes, runs bash SCRIPT ARGUMENT... there (start_isolated),
-# with a folder of its own, made here, as its run_folder (where scratch
-# makes its folders) and its TMPDIR, so that every temporary file of the
-# run, the compilers' and the tests' too, is in it, and not in a TMPDIR
-# that other users share. Once the run has ended, or on a stop (TERM, INT,
-# HUP, QUIT), which ends it, it deletes that folder, ignoring every signal
-# that would cut the deletion short, and exits with the run's status. So
-# no stop of the script, SIGKILL included, leaves a process it started or
-# a mount; after a SIGKILL the folder is left, with nothing mounted in it.
-# Elsewhere (in the run, or for another user, whose run has no such
-# namespaces and whose SIGKILL leaves its processes to end by themselves)
-# it returns, and the script goes on as it is.
-isolate_script() {
-    [[ -z $run_folder ]] && ((EUID == 0)) || return 0
-    local status=0
-    run_folder=$(scratch)
-    mkdir "$run_folder/tmp"
-    start_isolated env "GUARDED_DEMO_RUN_FOLDER=$run_folder" "TMPDIR=$run_folder/tmp" bash "$@"
-    exit_on_stops
-    trap 'isolated_end' EXIT
-    wait "$isolated_pid" || status=$?
-    isolated_pid=''
-    exit "$status"
-}
-# isolated_end: isolate_script's end: stops the run if it still runs, and
-# deletes its folder where nothing is mounted there.
-isolated_end() {
-    local status=$? mounted
-    trap '' "${catchable_stops[@]}"
-    if [[ -n $isolated_pid ]]; then
-        kill -TERM "$isolated_pid" 2>/dev/null || true
-        wait "$isolated_pid" || true
-    fi
-    mounted=$(mounted_below "$run_folder")
-    if [[ -n $mounted ]]; then
-        echo "$script: mounted below $run_folder, which is left in place: $(paste -sd ' ' <<<"$mounted")" >&2
-        exit 1
-    fi
-    rm -rf --one-file-system "$run_folder"
-    exit "$status"
-}
-# The folder of the run, where isolate_script made one.
-run_folder=${GUARDED_DEMO_RUN_FOLDER:-}
-unset GUARDED_DEMO_RUN_FOLDER
+sandbox_init='trap "exit 129" HUP; trap "exit 130" INT; trap "exit 131" QUIT; trap "exit 143" TERM
+env --default-signal=INT,QUIT "$@" <&0 & wait "$!"'
 
 # mounted_below FOLDER: prints each mount point of this mount namespace at
 # or below FOLDER, both as the kernel names them (symbolic links resolved):
@@ -268,107 +200,24 @@ quiet() {
     if grep -iE 'warning|note:|error:' "$1" >&2; then fail "$2: a warning, a note or an error (above)"; fi
 }
 
-# Side-by-side jobs. start_job LOG COMMAND... starts COMMAND in the
-# background, its output in the file LOG, once fewer jobs run than
-# job_slots: by default a quarter as many as the cores (at least one), as
-# builds whose configure probes one step after another, and whose emulated
-# tests wait on qemu, keep the cores busy a few at a time; a script whose
-# jobs each run one process at a time sets it to the cores. It sets job
-# to the job's number, for wait_job. Every job is waited for exactly once,
-# by its PID, and its status kept: bash need not hold the status of a PID
-# once it has been waited for, and its wait -n finds no job that ended
-# before it was called. So each job says that it has ended on a pipe of
-# its own (job_notes), and reap_job reads that before it waits. The first
-# job that fails stops the others, everything each of them started
-# included, and no job starts after it.
-job_slots=$((($(nproc) + 3) / 4))
-job=0
-job_logs=() job_status=()
-declare -A running_job=()
-failed_job='' stopping_jobs='' job_notes=''
-start_job() {
-    local log=$1
+# The cores a script's builds and tests may fill: the parallel level that
+# its caller gives its builds (CI gives each of its steps its own), else
+# every core of the machine.
+cores=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+# side_by_side SLOTS LOG COMMAND [LOG COMMAND]...: runs each COMMAND, a
+# line of bash that may call this file's functions, with its output in its
+# LOG, SLOTS at once (xargs -P), and returns once every one has ended,
+# having made LOG.failed beside the LOG of each that failed: for the caller
+# to print the logs in its own order, and to stop at the first that failed.
+# The jobs' messages name the calling script.
+side_by_side() {
+    local slots=$1
     shift
-    job_logs[++job]=$log
-    # Both ends in one descriptor: a pipe that no job's end can close.
-    [[ -n $job_notes ]] || exec {job_notes}<> <(:)
-    while ((${#running_job[@]} >= job_slots)); do reap_job; done
-    if [[ -n $failed_job ]]; then
-        echo "not started: the job logged in ${job_logs[failed_job]} failed first" >"$log"
-        job_status[job]=${job_status[failed_job]}
-        return 0
-    fi
-    (
-        # shellcheck disable=SC2064 # the number of this job, as it starts
-        trap "echo $job >&$job_notes" EXIT
-        "$@"
-    ) >"$log" 2>&1 &
-    running_job[$job]=$!
-}
-# reap_job: waits for one running job to end, and keeps its status; the
-# first that fails of its own stops the others. A job that ended without
-# its note (killed by SIGKILL) is found within a second, as a PID that is
-# gone.
-reap_job() {
-    local number='' status=0
-    if ! read -r -t 1 number <&"$job_notes"; then
-        for number in "${!running_job[@]}"; do
-            kill -0 "${running_job[$number]}" 2>/dev/null || break
-            number=''
-        done
-    fi
-    # None, or the note of a job that stop_jobs has waited for already.
-    [[ -n $number && -n ${running_job[$number]:-} ]] || return 0
-    wait "${running_job[$number]}" || status=$?
-    unset "running_job[$number]"
-    job_status[number]=$status
-    if ((status != 0)) && [[ -z $failed_job && -z $stopping_jobs ]]; then
-        failed_job=$number
-        stop_jobs
-    fi
-}
-# stop_jobs: stops every job still running (stop_tree) and waits for it.
-stop_jobs() {
-    local number status
-    stopping_jobs=1
-    for number in "${!running_job[@]}"; do stop_tree "${running_job[$number]}"; done
-    for number in "${!running_job[@]}"; do
-        status=0
-        wait "${running_job[$number]}" || status=$?
-        unset "running_job[$number]"
-        job_status[number]=$status
-    done
-    stopping_jobs=''
-}
-# stop_tree PID: sends SIGTERM to PID and to every process below it. Each
-# is frozen (SIGSTOP) before its children are read, so that none forks
-# past the signal, and let go (SIGCONT) once all have it.
-stop_tree() {
-    local frozen=() level=("$1") next pid
-    while ((${#level[@]})); do
-        kill -STOP "${level[@]}" 2>/dev/null || true
-        frozen+=("${level[@]}")
-        next=()
-        for pid in "${level[@]}"; do
-            # shellcheck disable=SC2207 # PIDs, separated by spaces
-            next+=($(cat /proc/"$pid"/task/*/children 2>/dev/null || true))
-        done
-        level=("${next[@]}")
-    done
-    kill -TERM "${frozen[@]}" 2>/dev/null || true
-    kill -CONT "${frozen[@]}" 2>/dev/null || true
-}
-# wait_job NUMBER: waits for that job and returns its status. Where it
-# failed, or was stopped or never started because another failed first,
-# prints the log of the job that failed first to standard error and
-# returns that job's status.
-wait_job() {
-    local number=$1 first
-    while [[ -z ${job_status[number]+set} ]]; do reap_job; done
-    ((job_status[number] != 0)) || return 0
-    first=${failed_job:-$number}
-    cat "${job_logs[first]}" >&2
-    return "${job_status[first]}"
+    # shellcheck disable=SC2016 # expanded by each job's shell
+    printf '%s\0' "$@" | xargs -0 -n 2 -P "$slots" \
+        bash -c 'source "$1" && { eval "$3"; } >"$2" 2>&1 || { : >"$2.failed"; exit 1; }' "$script" "$tools_dir/lib.sh" ||
+        true
 }
 
 # release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
@@ -392,7 +241,7 @@ release_build() {
     }
     link=$(sed -n 's/^GUARDED_DEMO_STATIC_LINK:INTERNAL=//p' "$dir/CMakeCache.txt")
     [[ -n $link ]] || fail "$name: the toolchain has no fully static link"
-    cmake --build "$dir" -j "$(nproc)" >"$dir.build.log" 2>&1 || {
+    cmake --build "$dir" -j "$cores" >"$dir.build.log" 2>&1 || {
         cat "$dir.build.log" >&2
         fail "$name: build failed"
     }
@@ -404,7 +253,7 @@ release_build() {
     }
     # The program's tests: the checks of the build, docs and packaging run
     # once, in CI's dev build.
-    ctest --test-dir "$dir" --label-exclude '^checks$' --no-tests=error --output-on-failure -j "$(nproc)" \
+    ctest --test-dir "$dir" --label-exclude '^checks$' --no-tests=error --output-on-failure -j "$cores" \
         >"$dir.test.log" 2>&1 || {
         cat "$dir.test.log" >&2
         fail "$name: a test failed"
