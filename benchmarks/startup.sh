@@ -2,8 +2,8 @@
 # benchmarks/startup.sh [PAIRS]
 #
 # Measures the start-up of guarded-demo against a floor: benchmarks/floor.c,
-# a C program that writes the same bytes in the same five writes and does
-# nothing else, its text the fixture's (benchmarks/FloorText.cmake), built
+# a C program that writes the same bytes in the same writes and does
+# nothing else, its writes the fixture's (benchmarks/FloorText.cmake), built
 # with `cc -O2 -static`. The program's whole cost is its start-up, so the
 # three figures are all of it:
 #

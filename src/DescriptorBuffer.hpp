@@ -62,8 +62,9 @@ private:
     // Writes what the buffer holds and empties it; true when all was taken.
     bool drain() noexcept;
 
-    // The report's longest piece between two flushes is 72 bytes; a larger
-    // buffer would only reach further into the stack of its owner.
+    // Each piece of the report between two flushes is a line or two, far
+    // below this; a larger buffer would only reach further into the stack
+    // of its owner.
     static constexpr std::size_t capacity = 1024;
 
     std::ostream& stream_;

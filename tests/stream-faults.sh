@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# stream-faults.sh CASE EXPECTED PROGRAM...
+# stream-faults.sh CASE EXPECTED WRITES PROGRAM...
 #
 # Runs PROGRAM (with the emulator of a cross build in front of it, if any)
 # with its standard streams or its environment disturbed as CASE names. In
@@ -14,9 +14,14 @@
 #     a file-size limit), die of that signal, with nothing on standard error;
 #   - where memory is too short (memory-limits), fail in a way that says so:
 #     see that case.
-# For stdout-reader-gone-after-72, PROGRAM is the program behind the helper
-# short-reader, which puts its standard output on such a pipe and passes on
-# what the reader took.
+# EXPECTED is the fixture in the target's line ends, and WRITES the sizes
+# of the writes in which the program sends it to a pipe, in order, in
+# bytes, separated by spaces: both from tests/expected-output.txt, the one
+# home of the report, which every failure that depends on its bytes names.
+# For
+# stdout-reader-gone-after-first-report, PROGRAM is the program behind the
+# helper short-reader, which puts its standard output on a pipe whose
+# reader goes after the first write, and passes on what the reader took.
 #
 # A case that needs a tool or a facility this machine lacks says so and
 # exits with 77, which the test runner reports as skipped.
@@ -26,7 +31,9 @@ source "$(dirname "$0")/skip.sh"
 
 case_name=$1
 expected=$2
-program=("${@:3}")
+read -ra writes <<<"$3"
+program=("${@:4}")
+fixture=$(dirname "$0")/expected-output.txt
 skip_prefix="$case_name: "
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,35 +57,56 @@ need_env_signals() {
 }
 
 # The exit status must be the given one (timeout gives 124 on a hang, 137
-# where it had to kill).
+# where it had to kill); standard error, where it says why, goes with it.
 expect_status() {
-    ((status == $1)) || fail "exit status $status, expected $1"
+    ((status == $1)) && return
+    local said=
+    [[ -s $err ]] && said="; standard error: $(cat "$err")"
+    fail "exit status $status, expected $1$said"
 }
 
 expect_quiet_stderr() {
     if [[ -s $err ]]; then fail "wrote to standard error: $(cat "$err")"; fi
 }
 
-expect_output() {
-    cmp -s "$out" "$expected" || fail "standard output differs from $expected"
+# What differs, line by line, from the report (or its first BYTES).
+differences() {
+    diff <(head -c "${1:-$(wc -c <"$expected")}" "$expected") "$out" | sed 's/^/  /'
 }
 
-# BYTES of the report, the first ones, got through (all of them without BYTES).
+expect_output() {
+    cmp -s "$out" "$expected" || fail "standard output differs from $fixture (< expected, > written):
+$(differences)"
+}
+
+# The bytes of the first COUNT writes of the report.
+bytes_of_writes() {
+    local count=$1 sum=0 size
+    for size in "${writes[@]:0:count}"; do sum=$((sum + size)); done
+    echo "$sum"
+}
+
+# BYTES of the report, the first ones, got through (all of them without
+# BYTES): WHAT says which, for the message.
 expect_prefix() {
-    local bytes=${1:-$(wc -c <"$expected")}
-    (($(wc -c <"$out") == bytes)) || fail "$(wc -c <"$out") bytes got through, expected $bytes"
-    cmp -s "$out" <(head -c "$bytes" "$expected") || fail "what got through is not the start of $expected"
+    local bytes=${1:-$(wc -c <"$expected")} what=${2:-the whole report}
+    (($(wc -c <"$out") == bytes)) ||
+        fail "$(wc -c <"$out") bytes got through, expected $bytes: $what ($fixture, in writes of ${writes[*]} bytes)"
+    cmp -s "$out" <(head -c "$bytes" "$expected") ||
+        fail "what got through is not the start of $fixture (< expected, > written):
+$(differences "$bytes")"
 }
 
 # Status 1 and one line on standard error naming REASON (the Windows C
-# runtime ends it with CRLF); BYTES of the report, if given, got through.
+# runtime ends it with CRLF); BYTES of the report, if given, got through,
+# which WHAT names.
 expect_write_error() {
-    local reason=$1 bytes=${2:-0} line
+    local reason=$1 bytes=${2:-0} what=${3:-none of the report} line
     expect_status 1
     line=$(tr -d '\r' <"$err")
     [[ $line == "guarded-demo: write error: $reason" && $(wc -l <"$err") -eq 1 ]] ||
         fail "standard error is not the one line \"guarded-demo: write error: $reason\": $(cat "$err")"
-    expect_prefix "$bytes"
+    expect_prefix "$bytes" "$what"
 }
 
 # Death by the signal NAME, with nothing on standard error but what timeout
@@ -115,11 +143,12 @@ run_traced() {
     status=$?
 }
 
-# The program must have made exactly COUNT writes to descriptor DESCRIPTOR.
+# The program must have made exactly COUNT writes to descriptor DESCRIPTOR;
+# WHAT, if given, says where COUNT comes from.
 expect_writes() {
     local count
     count=$(grep -c "write($2, " "$work/strace")
-    ((count == $1)) || fail "$count writes to descriptor $2, expected $1: $(cat "$work/strace")"
+    ((count == $1)) || fail "$count writes to descriptor $2, expected $1${3:+: $3}: $(cat "$work/strace")"
 }
 
 # Runs the program with close(2) of standard output failing with ERRNO;
@@ -143,14 +172,15 @@ limited_run() {
     local at="under --$1=$2" line
     case $status in
     0)
-        cmp -s "$out" "$expected" || fail "$at: exit status 0, and standard output differs from $expected"
+        cmp -s "$out" "$expected" || fail "$at: exit status 0, and standard output differs from $fixture (< expected, > written):
+$(differences)"
         [[ ! -s $err ]] || fail "$at: exit status 0, and standard error has: $(cat "$err")"
         ;;
     1)
         line=$(cat "$err")
         [[ $line == "guarded-demo: write error: "?* && $(wc -l <"$err") -eq 1 ]] ||
             fail "$at: exit status 1 without the one line of a write error: $line"
-        cmp -s "$out" <(head -c "$(wc -c <"$out")" "$expected") || fail "$at: what got through is not the start of $expected"
+        cmp -s "$out" <(head -c "$(wc -c <"$out")" "$expected") || fail "$at: what got through is not the start of $fixture"
         ;;
     127)
         # glibc's start-up, or the dynamic loader's, before main.
@@ -158,7 +188,7 @@ limited_run() {
         ;;
     $((128 + $(kill -l ABRT))))
         # The C++ runtime cannot allocate what a throw needs, and terminates.
-        cmp -s "$out" <(head -c "$(wc -c <"$out")" "$expected") || fail "$at: what got through is not the start of $expected"
+        cmp -s "$out" <(head -c "$(wc -c <"$out")" "$expected") || fail "$at: what got through is not the start of $fixture"
         ;;
     $((128 + $(kill -l SEGV))))
         # The kernel's exec, which cannot map the program and kills it, or
@@ -212,7 +242,7 @@ stdout-close-fails-eio | stdout-close-fails-enospc | stdout-close-fails-edquot)
     errno=${case_name##*-}
     run_with_failing_close "${errno^^}"
     declare -A reasons=([eio]="Input/output error" [enospc]="No space left on device" [edquot]="Disk quota exceeded")
-    expect_write_error "${reasons[$errno]}" "$(wc -c <"$expected")"
+    expect_write_error "${reasons[$errno]}" "$(wc -c <"$expected")" "the whole report"
     ;;
 stdout-write-fails-then-close-fails)
     # The first failure is the reason; the close's own does not replace it.
@@ -224,22 +254,25 @@ stdout-write-returns-0 | stdout-write-returns-0-from-third | stdout-write-return
     # filesystem answers 0) is a failure, reported as the standard tools
     # report it; made once, not retried, so the program ends at once. A
     # single one is not retried either: nothing tells it from the first of
-    # many. The case: which writes take nothing (strace's when=), how many
-    # writes the program makes, and how many bytes get through (from the
-    # third write on, the first report and the empty line after it).
-    declare -A rows=([stdout-write-returns-0]="1+ 1 0" [stdout-write-returns-0-from-third]="3+ 3 73"
-        [stdout-write-returns-0-once]="3 3 73")
-    read -r when writes bytes <<<"${rows[$case_name]}"
+    # many. The case: which writes take nothing (strace's when=, the first
+    # one's number); the program makes no write after that one, and those
+    # before it got through (from the third write on, the first report and
+    # the empty line after it).
+    declare -A rows=([stdout-write-returns-0]=1+ [stdout-write-returns-0-from-third]=3+
+        [stdout-write-returns-0-once]=3)
+    when=${rows[$case_name]}
+    made=${when%+}
     run_traced "$out" -e "inject=write:retval=0:when=$when"
-    expect_write_error "No space left on device" "$bytes"
-    expect_writes "$writes" 1
+    expect_write_error "No space left on device" "$(bytes_of_writes $((made - 1)))" "its first $((made - 1)) writes"
+    expect_writes "$made" 1 "the one that took nothing, and none after it"
     ;;
 stdout-write-answers-more)
-    # The second write, of one byte, answers that it took two: no count of
-    # what the file holds, so an error, and not a step past the bytes.
-    run_traced "$out" -e inject=write:retval=2:when=2
-    expect_write_error "Input/output error" 72
-    expect_writes 2 1
+    # The second write, the empty line after the first report, answers that
+    # it took one byte more than it was given: no count of what the file
+    # holds, so an error, and not a step past the bytes.
+    run_traced "$out" -e "inject=write:retval=$((writes[1] + 1)):when=2"
+    expect_write_error "Input/output error" "${writes[0]}" "its first write"
+    expect_writes 2 1 "the one that answered more, and none after it"
     ;;
 stdout-write-interrupted)
     # A write interrupted by a signal before it took a byte is made again.
@@ -247,7 +280,7 @@ stdout-write-interrupted)
     expect_status 0
     expect_output
     expect_quiet_stderr
-    expect_writes 6 1
+    expect_writes $((${#writes[@]} + 1)) 1 "the report's ${#writes[@]} of $fixture, and the first again"
     ;;
 stdout-full-stderr-write-returns-0)
     # The line on standard error goes through the same loop: it fails, it
@@ -273,11 +306,13 @@ stdout-reader-gone-sigpipe-ignored)
     status=$?
     expect_write_error "Broken pipe"
     ;;
-stdout-reader-gone-after-72)
-    # The reader takes the first report, 72 bytes, and goes.
+stdout-reader-gone-after-first-report)
+    # The reader takes the first write, the first report, and goes. The
+    # helper fails (125) where the program's writes do not stop at its end.
     timeout -k 5 "$limit" "${program[@]}" >"$out" 2>"$err"
     status=$?
-    expect_write_error "Broken pipe" 72
+    ((status != 125)) || fail "the reader could not take the first write of $fixture, ${writes[0]} bytes: $(cat "$err")"
+    expect_write_error "Broken pipe" "${writes[0]}" "its first write"
     ;;
 stdout-nonblocking-full)
     # A pipe that is full, with O_NONBLOCK set on its open file description
@@ -292,21 +327,23 @@ stdout-nonblocking-full)
     expect_write_error "Resource temporarily unavailable"
     ;;
 stdout-file-size-limit | stdout-file-size-limit-sigxfsz-ignored)
-    # 100 bytes: the first report, the empty line after it, and 27 bytes of
-    # the second report. The write that would pass the limit raises SIGXFSZ,
-    # whose default action ends the program, as it ends any other; ignored,
-    # the write fails with EFBIG instead.
+    # A limit in the middle of the third write: the first report, the empty
+    # line after it, and half the second report get through. The write that
+    # would pass the limit raises SIGXFSZ, whose default action ends the
+    # program, as it ends any other; ignored, the write fails with EFBIG
+    # instead.
     need prlimit
     need_env_signals
+    bytes=$(($(bytes_of_writes 2) + writes[2] / 2))
     signal=--default-signal=XFSZ
     [[ $case_name == *-ignored ]] && signal=--ignore-signal=XFSZ
-    timeout -k 5 "$limit" env "$signal" prlimit --fsize=100 --core=0 -- "${program[@]}" >"$out" 2>"$err"
+    timeout -k 5 "$limit" env "$signal" prlimit "--fsize=$bytes" --core=0 -- "${program[@]}" >"$out" 2>"$err"
     status=$?
     if [[ $case_name == *-ignored ]]; then
-        expect_write_error "File too large" 100
+        expect_write_error "File too large" "$bytes" "the limit"
     else
         expect_signal XFSZ
-        expect_prefix 100
+        expect_prefix "$bytes" "the limit"
     fi
     ;;
 memory-limits)

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# write-pattern.sh SIZES PROGRAM...
+# write-pattern.sh SIZES FROM PROGRAM...
 #
 # Runs PROGRAM (after the emulator of a cross build, if any) with its
 # standard output on a pipe, under strace, and fails unless it exits with 0,
-# its writes to standard output carry exactly the byte counts SIZES (for
-# example "72 1 72 1 65"), one write for each flush, in that order, and then
+# its writes to standard output carry exactly the byte counts SIZES
+# (separated by spaces), one write for each flush, in that order, and then
 # it closes standard output once, successfully, and touches it no more.
+# FROM names the file SIZES come from, where they differ.
 # Exits with 77 (skipped) where strace is missing or cannot trace here.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
 
-sizes=$1
-shift
+sizes=$1 from=$2
+shift 2
 need_strace
 
 log=$(mktemp)
@@ -40,9 +41,10 @@ calls=$(awk '
 written=$(awk '$1 == "write" { printf "%s ", $2 }' <<<"$calls")
 after_writes=$(awk '$1 == "write" { seen = 1; next } seen' <<<"$calls")
 if [[ $written != "$sizes " || $after_writes != "close 0" ]]; then
-    echo "on standard output: writes of ${written:-no bytes}(bytes each), then: ${after_writes:-nothing}" >&2
-    echo "expected writes of $sizes, then one close that succeeds and nothing more" >&2
+    echo "the calls strace saw:" >&2
     cat "$log" >&2
+    echo "on standard output: writes of ${written:-no bytes}(bytes each), then: ${after_writes:-nothing}" >&2
+    echo "expected writes of $sizes (from $from), then one close that succeeds and nothing more" >&2
     exit 1
 fi
 echo "standard output: writes of $sizes, then one close"
