@@ -12,6 +12,12 @@
 // they have filled it. Only then does the reader copy the pipe's contents
 // without consuming them (tee) and close its end, which fails the blocked
 // write. Linux only: tee(2), F_SETPIPE_SZ and FIONREAD.
+//
+// A write that does not fit in the bytes left never joins the full page
+// (the pipe would take it only once the page is read): COMMAND's writes do
+// not end at byte BYTES. Then every thread of COMMAND sleeps while the pipe
+// stays short of full, which ends the wait at once, with 125 and a line on
+// standard error that says so, rather than at its deadline.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -23,8 +29,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,6 +62,28 @@ void writeAll(int fd, const std::string& bytes)
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         die("write");
     }
+}
+
+// Whether every thread of the process sleeps (state S in its
+// /proc/PID/task/TID/stat), as one blocked in a write does; false where
+// /proc cannot tell, so that only the deadline ends the wait.
+bool asleep(pid_t pid)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error);
+    bool any = false;
+    for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
+        std::ifstream file(task->path() / "stat");
+        const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        // The state follows the name, which is in parentheses and may hold
+        // anything, a ")" too.
+        const std::size_t name = stat.rfind(')');
+        if (name == std::string::npos || stat.compare(name, 3, ") S") != 0) {
+            return false;
+        }
+        any = true;
+    }
+    return any && !error;
 }
 
 } // namespace
@@ -104,19 +136,41 @@ int main(int argc, char** argv)
     close(output[1]);
 
     // Wait until the pipe is full, so that COMMAND's next write blocks, or
-    // until COMMAND has ended without filling it.
+    // until COMMAND has ended without filling it, or has slept with the
+    // pipe unchanged for long enough to rule out a mere pause: 200 ms, where
+    // a native run writes its report within a few.
     int status = 0;
     pid_t ended = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (pendingBytes(output[0]) < static_cast<std::size_t>(pageSize) &&
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(30);
+    std::size_t pending = filler.size();
+    std::size_t stillAt = pending;
+    auto stillSince = start;
+    while ((pending = pendingBytes(output[0])) < static_cast<std::size_t>(pageSize) &&
            (ended = waitpid(child, &status, WNOHANG)) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (pending != stillAt || !asleep(child)) {
+            stillAt = pending;
+            stillSince = now;
+        } else if (now - stillSince > std::chrono::milliseconds(200)) {
+            kill(child, SIGKILL);
+            const std::size_t taken = pending - filler.size();
+            const std::string first = std::to_string(bytes);
+            std::string message = "short-reader: COMMAND wrote " + std::to_string(taken);
+            message += " bytes, then blocked in a write larger than the ";
+            message += std::to_string(static_cast<std::size_t>(bytes) - taken);
+            message.append(" left of the first ").append(first);
+            message.append(": its writes do not end at byte ").append(first).append("\n");
+            std::fputs(message.c_str(), stderr);
+            return ownFailure;
+        }
+        if (now > deadline) {
             kill(child, SIGKILL);
             die("COMMAND neither filled the pipe nor ended");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const std::size_t pending = pendingBytes(output[0]);
+    pending = pendingBytes(output[0]);
     if (tee(output[0], copy[1], pending, 0) != static_cast<ssize_t>(pending)) {
         die("tee");
     }
