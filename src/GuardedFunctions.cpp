@@ -11,8 +11,6 @@ namespace {
 // What a failed guard throws; the handler never looks at the value.
 constexpr std::int32_t failureSignal = 0;
 
-constexpr std::int32_t shortestPhrase = 15;
-
 } // namespace
 
 std::int32_t GuardedFunctions::phraseLength(std::size_t size) noexcept

@@ -12,7 +12,10 @@
 // failed guard throws an std::int32_t that the same run catches.
 class GuardedFunctions : public DemoFunctions {
 public:
-    // Function 1: passes when the phrase has 15 bytes or more.
+    // Function 1's guard: the fewest bytes of a phrase that passes.
+    static constexpr std::int32_t shortestPhrase = 15;
+
+    // Function 1: passes when the phrase has shortestPhrase bytes or more.
     void runHelloWorld(std::string phrase);
 
     // Function 2: passes when y is not 0. Always returns 0.

@@ -24,7 +24,11 @@ void expectInitialState(const GuardedFunctions& functions)
     EXPECT_EQ(functions.runningSum, 0);
 }
 
-TEST(GuardedFunctions, RunHelloWorldPassesFromFifteenBytesAndReportsTheLengthBelow)
+// The bound is spelled out in the phrases, one byte short of it failing and
+// one of its length passing, rather than taken from
+// GuardedFunctions::shortestPhrase: a changed bound fails here until this
+// table says so too.
+TEST(GuardedFunctions, RunHelloWorldPassesFromTheShortestPhraseAndReportsTheLengthBelow)
 {
     struct Case {
         std::string phrase;
