@@ -3,11 +3,10 @@
 # Writes OUTPUT, the C header that benchmarks/floor.c takes its text from:
 # the writes in which the program sends INPUT, its fixture
 # (tests/expected-output.txt), to a pipe, as tests/ReportWrites.cmake
-# finds them (each report whole, and each blank line between two alone),
-# as the string literals write1, write2 and on, and the arrays writes and
-# sizes, which the floor writes one element at a time. So the fixture is
-# the one home of the report's text, and that script of its writes. A
-# fixture that is not reports with one blank line between each two is
+# finds them (each report whole, each blank line alone), as the string
+# literals write1, write2 and on, and the arrays writes and sizes, which
+# the floor writes one element at a time. So the fixture is the one home
+# of the report's text, and that script of its writes. An empty fixture is
 # refused in one line, and OUTPUT left as it was.
 
 cmake_policy(VERSION 3.25)
