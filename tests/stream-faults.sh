@@ -18,9 +18,8 @@
 # of the writes in which the program sends it to a pipe, in order, in
 # bytes, separated by spaces: both from tests/expected-output.txt, the one
 # home of the report, which every failure that depends on its bytes names.
-# For
-# stdout-reader-gone-after-first-report, PROGRAM is the program behind the
-# helper short-reader, which puts its standard output on a pipe whose
+# For stdout-reader-gone-after-first-report, PROGRAM is the program behind
+# the helper short-reader, which puts its standard output on a pipe whose
 # reader goes after the first write, and passes on what the reader took.
 #
 # A case that needs a tool or a facility this machine lacks says so and
