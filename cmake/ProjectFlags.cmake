@@ -1,8 +1,9 @@
 # guarded-demo-flags: an INTERFACE target with this project's own build flags,
 # linked PRIVATE by each of its targets and so never passed on to a parent
 # project: the warnings (errors with GUARDED_DEMO_WERROR), the sanitizers
-# with GUARDED_DEMO_SANITIZE, and paths kept out of release objects. MSVC and
-# clang-cl take their own spelling.
+# with GUARDED_DEMO_SANITIZE, paths kept out of release objects, and with
+# GUARDED_DEMO_HARDENING Debian's hardening flags (Hardening.cmake). MSVC and
+# clang-cl take their own spelling, and no hardening flags of Debian's.
 
 add_library(guarded-demo-flags INTERFACE)
 
@@ -55,4 +56,8 @@ if(GUARDED_DEMO_SANITIZE)
     set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_compile_options(guarded-demo-flags INTERFACE ${sanitizer_flags})
     target_link_options(guarded-demo-flags INTERFACE ${sanitizer_flags})
+endif()
+
+if(GUARDED_DEMO_HARDENING)
+    include("${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake")
 endif()

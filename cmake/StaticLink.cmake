@@ -209,7 +209,9 @@ function(guarded_demo_link_statically target)
         set(pie OFF)
         if(GUARDED_DEMO_LINKS_STATIC_PIE_${probes})
             set(pie ON)
-            list(APPEND options -static-pie)
+            # With the objects' -fPIE on the link line too, as g++'s manual
+            # asks of -static-pie "for predictable results".
+            list(APPEND options ${CMAKE_CXX_COMPILE_OPTIONS_PIE} -static-pie)
             # Read by the packaging: lintian takes a static PIE for a shared
             # library.
             set_property(TARGET ${target} PROPERTY GUARDED_DEMO_STATIC_PIE ON)

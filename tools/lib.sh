@@ -225,7 +225,8 @@ side_by_side() {
 # Configures DIR as the release preset with the toolchain file TOOLCHAIN
 # (none if empty), the tests on where TESTS is ON (GoogleTest from the
 # source folder GOOGLETEST where that is not empty) and the further CMake
-# ARGUMENTs; builds it; and with the tests, runs them all. Fails, with the
+# ARGUMENTs; builds it, the program first with its commands shown
+# (DIR.build.log); and with the tests, runs them all. Fails, with the
 # step's log, on an error, on a warning or note of the build, or where the
 # toolchain has no static link. Prints NAME, the static link chosen, the
 # tests' tally and the time it took.
@@ -241,11 +242,19 @@ release_build() {
     }
     link=$(sed -n 's/^GUARDED_DEMO_STATIC_LINK:INTERNAL=//p' "$dir/CMakeCache.txt")
     [[ -n $link ]] || fail "$name: the toolchain has no fully static link"
-    cmake --build "$dir" -j "$cores" >"$dir.build.log" 2>&1 || {
+    # The program first, each command shown: DIR.build.log, which .ci/blhc
+    # reads, holds the build of what ships and nothing else; then the rest
+    # (the release files' notices, the tests), in DIR.build-rest.log.
+    cmake --build "$dir" -j "$cores" --target guarded-demo --verbose >"$dir.build.log" 2>&1 || {
         cat "$dir.build.log" >&2
+        fail "$name: the program's build failed"
+    }
+    quiet "$dir.build.log" "$name: the program's build"
+    cmake --build "$dir" -j "$cores" >"$dir.build-rest.log" 2>&1 || {
+        cat "$dir.build-rest.log" >&2
         fail "$name: build failed"
     }
-    quiet "$dir.build.log" "$name: the build"
+    quiet "$dir.build-rest.log" "$name: the build"
     echo "$name: $link"
     [[ $tests == ON ]] || {
         echo "$name: built in $((SECONDS - started)) s"
