@@ -218,12 +218,13 @@ foreach(entry IN LISTS sources)
     list(APPEND licences_named ${named})
 endforeach()
 list(JOIN licence_names " and " expression)
-paragraph_text("The program is linked statically: beside this project's code it carries code of these Debian
-source packages, from the files of theirs that its link read (the Built-Using field names them):
+paragraph_text("The program is linked statically: beside this project's code it carries
+code of these Debian source packages, from the files of theirs that its
+link read (the Built-Using field names them):
 ${listing}
 
-Each licence paragraph named after one of them is its notice, the build machine's
-/usr/share/doc/PACKAGE/copyright." comment)
+Each licence paragraph named after one of them is its notice, the build
+machine's /usr/share/doc/PACKAGE/copyright." comment)
 file(WRITE "${OUTPUT}/copyright" "${header}
 Files: ${PROGRAM}
 Copyright: ${holders}
@@ -251,10 +252,12 @@ foreach(path IN LISTS licences_named)
     cmake_path(GET real FILENAME name)
     string(APPEND full_texts "\n======== /usr/share/common-licenses/${name}\n\n${text}")
 endforeach()
-file(WRITE "${OUTPUT}/NOTICES" "The program is linked statically: beside its own code, under the MIT licence of LICENSE, it
-carries code of these Debian source packages, from the files of theirs that its link read:
+file(WRITE "${OUTPUT}/NOTICES" "The program is linked statically: beside its own code, under the MIT
+licence of LICENSE, it carries code of these Debian source packages, from
+the files of theirs that its link read:
 ${listing}
 
-The notice of each follows, as Debian ships it (/usr/share/doc/PACKAGE/copyright), and after them
-the full text of each licence of /usr/share/common-licenses that they point to.
+The notice of each follows, as Debian ships it
+(/usr/share/doc/PACKAGE/copyright), and after them the full text of each
+licence of /usr/share/common-licenses that they point to.
 ${notices}${full_texts}")
