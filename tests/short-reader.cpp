@@ -30,8 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <system_error>
@@ -64,6 +62,24 @@ void writeAll(int fd, const std::string& bytes)
     }
 }
 
+// The whole of a small file, or nothing where it cannot be read: read(2),
+// as /proc's files are read, without a stream.
+std::string readFile(const std::filesystem::path& path)
+{
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    if (fd == -1) {
+        return text;
+    }
+    std::array<char, 512> chunk{};
+    ssize_t got = 0;
+    while ((got = read(fd, chunk.data(), chunk.size())) > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
 // Whether every thread of the process sleeps (state S in its
 // /proc/PID/task/TID/stat), as one blocked in a write does; false where
 // /proc cannot tell, so that only the deadline ends the wait.
@@ -73,8 +89,7 @@ bool asleep(pid_t pid)
     std::filesystem::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error);
     bool any = false;
     for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
-        std::ifstream file(task->path() / "stat");
-        const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::string stat = readFile(task->path() / "stat");
         // The state follows the name, which is in parentheses and may hold
         // anything, a ")" too.
         const std::size_t name = stat.rfind(')');
