@@ -120,8 +120,8 @@ scratch() {
     mktemp -d "$PWD/build/tmp.XXXXXX"
 }
 
-# sandboxed SCRIPT [ARGUMENT...]: run as root, and not yet in a sandbox,
-# becomes (exec) bash SCRIPT ARGUMENT... in a sandbox of bubblewrap's
+# sandboxed SCRIPT [ARGUMENT...]: run as root, and not yet the run of its
+# sandbox, becomes (exec) bash SCRIPT ARGUMENT... in a sandbox of bubblewrap's
 # (bwrap), with this machine's files as they are, and so exits as it does;
 # elsewhere returns, and the script goes on as it is. Every process of the
 # run is in a PID namespace of the sandbox's own, whose first process is
@@ -135,11 +135,16 @@ scratch() {
 # QUIT that a start in the background leaves ignored are taken back, as
 # bwrap would keep them.
 sandboxed() {
-    [[ -z ${GUARDED_DEMO_SANDBOXED:-} ]] && ((EUID == 0)) || return 0
+    [[ -z $sandboxed_here ]] && ((EUID == 0)) || return 0
     need bwrap
     exec env --default-signal=INT,QUIT bwrap "${sandbox_process[@]}" "${sandbox_machine[@]}" --bind "$PWD" "$PWD" \
         --chdir "$PWD" --setenv GUARDED_DEMO_SANDBOXED 1 -- bash -c "$sandbox_init" sandbox bash "$@"
 }
+# Whether this script is the run of the sandbox it made (sandboxed): read
+# once, and not passed on, so that every script run as root by this one is
+# a sandbox of its own too, as it would be when run by hand.
+sandboxed_here=${GUARDED_DEMO_SANDBOXED:-}
+unset GUARDED_DEMO_SANDBOXED
 # bwrap's options for the processes of a sandbox (sandboxed, .ci/fresh-root):
 # a PID namespace of their own, whose first process is the command's
 # (--as-pid-1), and which ends with bwrap, in a session of their own.
