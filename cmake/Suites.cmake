@@ -19,7 +19,8 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
 endif()
 
 set(GUARDED_DEMO_SUITES_FILE "${CMAKE_CURRENT_LIST_DIR}/suites.txt")
-set(GUARDED_DEMO_SUITE_FIELDS version cross windows static-links no-compiler broken-toolchain lintian-static-pie)
+set(GUARDED_DEMO_SUITE_FIELDS version cross windows static-links no-compiler broken-toolchain lintian-static-pie
+                               lintian-fsf-address)
 
 # guarded_demo_suites(RESULT): the suites of the table, in its order. The
 # whole table is read and checked once: a row with a field missing,
@@ -58,6 +59,7 @@ function(guarded_demo_suites result)
                 list(APPEND seen "${field}")
                 set(checks_version "^([0-9]+|testing|unstable)$")
                 set(checks_lintian-static-pie "^(library|static)$")
+                set(checks_lintian-fsf-address "^(temple|franklin)$")
                 # Nested: if() expands every argument, the pattern too, before it
                 # tests that the field has one.
                 if(DEFINED checks_${field})
