@@ -9,9 +9,11 @@
 # of those only the first of each toolchain file is configured; every
 # other preset is, each that this suite builds. The configures run side by
 # side, as many as the cores (side_by_side, tools/lib.sh). A preset whose
-# tool this machine lacks (its configure stops with the line that names
-# it) is left out, and the test then reports itself skipped, naming it,
-# once the others are checked.
+# tests need a tool that this suite has no package of (wine, where it has
+# none) is configured again without its tests, as that line says to, and
+# as CI builds it there. A preset whose tool this machine lacks (its
+# configure stops with the line that names it) is left out, and the test
+# then reports itself skipped, naming it, once the others are checked.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
@@ -48,6 +50,16 @@ for preset in "${chosen[@]}"; do
     jobs+=("$work/$preset.log" "$(printf '%q ' "$cmake" --preset "$preset" -B "$work/$preset" --warn-uninitialized "$@")")
 done
 side_by_side "$cores" "${jobs[@]}"
+# Without its tests, where the suite has no package of what they need; the
+# preset's GoogleTest source then goes unused.
+for preset in "${chosen[@]}"; do
+    log=$work/$preset.log
+    if [[ -e $log.failed ]] && grep -q "has no package of it.*-DGUARDED_DEMO_TESTS=OFF" "$log"; then
+        rm -rf "$log.failed" "${work:?}/$preset"
+        "$cmake" --preset "$preset" -B "$work/$preset" --warn-uninitialized -DGUARDED_DEMO_TESTS=OFF \
+            --no-warn-unused-cli "$@" >"$log" 2>&1 || : >"$log.failed"
+    fi
+done
 
 lacking=() warned=()
 for preset in "${chosen[@]}"; do
