@@ -120,8 +120,8 @@ scratch() {
     mktemp -d "$PWD/build/tmp.XXXXXX"
 }
 
-# sandboxed SCRIPT [ARGUMENT...]: run as root, and not yet the run of its
-# sandbox, becomes (exec) bash SCRIPT ARGUMENT... in a sandbox of bubblewrap's
+# sandboxed SCRIPT [ARGUMENT...]: run as root of this machine, and not yet
+# the run of its sandbox, becomes (exec) bash SCRIPT ARGUMENT... in a sandbox of bubblewrap's
 # (bwrap), with this machine's files as they are, and so exits as it does;
 # elsewhere returns, and the script goes on as it is. Every process of the
 # run is in a PID namespace of the sandbox's own, whose first process is
@@ -135,10 +135,19 @@ scratch() {
 # QUIT that a start in the background leaves ignored are taken back, as
 # bwrap would keep them.
 sandboxed() {
-    [[ -z $sandboxed_here ]] && ((EUID == 0)) || return 0
+    [[ -z $sandboxed_here ]] && machine_root || return 0
     need bwrap
     exec env --default-signal=INT,QUIT bwrap "${sandbox_process[@]}" "${sandbox_machine[@]}" --bind "$PWD" "$PWD" \
         --chdir "$PWD" --setenv GUARDED_DEMO_SANDBOXED 1 -- bash -c "$sandbox_init" sandbox bash "$@"
+}
+# machine_root: whether this script runs as root of this machine, not of
+# a user namespace (as reprotest's varied build and a fresh root made by a
+# user run), where a sandbox's /proc could not be mounted.
+machine_root() {
+    local inside outside count
+    ((EUID == 0)) || return 1
+    read -r inside outside count </proc/self/uid_map
+    [[ $inside/$outside/$count == 0/0/4294967295 ]]
 }
 # Whether this script is the run of the sandbox it made (sandboxed): read
 # once, and not passed on, so that every script run as root by this one is
