@@ -34,6 +34,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,8 +162,11 @@ int main(int argc, char** argv)
     std::size_t pending = filler.size();
     std::size_t stillAt = pending;
     auto stillSince = start;
-    while ((pending = pendingBytes(output[0])) < static_cast<std::size_t>(pageSize) &&
-           (ended = waitpid(child, &status, WNOHANG)) == 0) {
+    for (;;) {
+        pending = pendingBytes(output[0]);
+        if (!std::cmp_less(pending, pageSize) || (ended = waitpid(child, &status, WNOHANG)) != 0) {
+            break;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (pending != stillAt || !asleep(child)) {
             stillAt = pending;
