@@ -164,7 +164,11 @@ int main(int argc, char** argv)
     auto stillSince = start;
     for (;;) {
         pending = pendingBytes(output[0]);
-        if (!std::cmp_less(pending, pageSize) || (ended = waitpid(child, &status, WNOHANG)) != 0) {
+        if (!std::cmp_less(pending, pageSize)) {
+            break;
+        }
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended != 0) {
             break;
         }
         const auto now = std::chrono::steady_clock::now();
