@@ -59,7 +59,7 @@ function(guarded_demo_suites result)
                 list(APPEND seen "${field}")
                 set(checks_version "^([0-9]+|testing|unstable)$")
                 set(checks_lintian-static-pie "^(library|static)$")
-                set(checks_lintian-fsf-address "^(temple|franklin)$")
+                set(checks_lintian-fsf-address "^(old|current)$")
                 # Nested: if() expands every argument, the pattern too, before it
                 # tests that the field has one.
                 if(DEFINED checks_${field})
