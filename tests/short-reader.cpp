@@ -34,7 +34,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +101,58 @@ bool asleep(pid_t pid)
     return any && !error;
 }
 
+// The pipe that COMMAND writes to: the end this program reads, its size,
+// and how many bytes it held before COMMAND started.
+struct Pipe {
+    int readEnd;
+    std::size_t size;
+    std::size_t filled;
+};
+
+// Waits until the pipe holds its size, so that COMMAND's next write blocks,
+// or until COMMAND, `child`, has ended without filling it, and returns
+// whether it ended, with its status in `status`. Where COMMAND has slept
+// with the pipe unchanged for long enough to rule out a mere pause (200 ms,
+// where a native run writes its report within a few), its next write does
+// not fit in the bytes left: it is killed, and so is this program, saying
+// so.
+bool waitUntilFull(const Pipe& pipe, pid_t child, int& status)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(30);
+    std::size_t stillAt = pipe.filled;
+    auto stillSince = start;
+    for (;;) {
+        const std::size_t pending = pendingBytes(pipe.readEnd);
+        if (pending >= pipe.size) {
+            return false;
+        }
+        if (waitpid(child, &status, WNOHANG) != 0) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (pending != stillAt || !asleep(child)) {
+            stillAt = pending;
+            stillSince = now;
+        } else if (now - stillSince > std::chrono::milliseconds(200)) {
+            kill(child, SIGKILL);
+            const std::string first = std::to_string(pipe.size - pipe.filled);
+            std::string message = "short-reader: COMMAND wrote " + std::to_string(pending - pipe.filled);
+            message += " bytes, then blocked in a write larger than the ";
+            message += std::to_string(pipe.size - pending);
+            message.append(" left of the first ").append(first);
+            message.append(": its writes do not end at byte ").append(first).append("\n");
+            std::fputs(message.c_str(), stderr);
+            std::exit(ownFailure); // NOLINT(concurrency-mt-unsafe): one thread
+        }
+        if (now > deadline) {
+            kill(child, SIGKILL);
+            die("COMMAND neither filled the pipe nor ended");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,55 +202,15 @@ int main(int argc, char** argv)
     }
     close(output[1]);
 
-    // Wait until the pipe is full, so that COMMAND's next write blocks, or
-    // until COMMAND has ended without filling it, or has slept with the
-    // pipe unchanged for long enough to rule out a mere pause: 200 ms, where
-    // a native run writes its report within a few.
     int status = 0;
-    pid_t ended = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::seconds(30);
-    std::size_t pending = filler.size();
-    std::size_t stillAt = pending;
-    auto stillSince = start;
-    for (;;) {
-        pending = pendingBytes(output[0]);
-        if (!std::cmp_less(pending, pageSize)) {
-            break;
-        }
-        ended = waitpid(child, &status, WNOHANG);
-        if (ended != 0) {
-            break;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (pending != stillAt || !asleep(child)) {
-            stillAt = pending;
-            stillSince = now;
-        } else if (now - stillSince > std::chrono::milliseconds(200)) {
-            kill(child, SIGKILL);
-            const std::size_t taken = pending - filler.size();
-            const std::string first = std::to_string(bytes);
-            std::string message = "short-reader: COMMAND wrote " + std::to_string(taken);
-            message += " bytes, then blocked in a write larger than the ";
-            message += std::to_string(static_cast<std::size_t>(bytes) - taken);
-            message.append(" left of the first ").append(first);
-            message.append(": its writes do not end at byte ").append(first).append("\n");
-            std::fputs(message.c_str(), stderr);
-            return ownFailure;
-        }
-        if (now > deadline) {
-            kill(child, SIGKILL);
-            die("COMMAND neither filled the pipe nor ended");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    pending = pendingBytes(output[0]);
+    const bool ended = waitUntilFull({output[0], static_cast<std::size_t>(pageSize), filler.size()}, child, status);
+    const std::size_t pending = pendingBytes(output[0]);
     if (tee(output[0], copy[1], pending, 0) != static_cast<ssize_t>(pending)) {
         die("tee");
     }
     close(output[0]);
     close(copy[1]);
-    if (ended == 0 && waitpid(child, &status, 0) != child) {
+    if (!ended && waitpid(child, &status, 0) != child) {
         die("waitpid");
     }
 
