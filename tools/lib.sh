@@ -121,19 +121,19 @@ scratch() {
 }
 
 # sandboxed SCRIPT [ARGUMENT...]: run as root of this machine, and not yet
-# the run of its sandbox, becomes (exec) bash SCRIPT ARGUMENT... in a sandbox of bubblewrap's
-# (bwrap), with this machine's files as they are, and so exits as it does;
-# elsewhere returns, and the script goes on as it is. Every process of the
-# run is in a PID namespace of the sandbox's own, whose first process is
-# sandbox_init, and every mount it makes is in a mount namespace of its
-# own, never in this machine's table; its /tmp (TMPDIR) is a tmpfs of its
-# own. bwrap's process is the script's: a stop it is sent (TERM, INT, HUP,
-# QUIT, KILL, to its PID or its process group) ends it, and as it ends
-# (--die-with-parent) the kernel ends every process of the sandbox, which
-# runs in a session of its own (--new-session), so that no stop of the
-# caller's group reaches them with the chance to print a line. The INT and
-# QUIT that a start in the background leaves ignored are taken back, as
-# bwrap would keep them.
+# the run of its sandbox, becomes (exec) bash SCRIPT ARGUMENT... in a
+# sandbox of bubblewrap's (bwrap), with this machine's files as they are,
+# and so exits as it does; elsewhere returns, and the script goes on as it
+# is. Every process of the run is in a PID namespace of the sandbox's own,
+# whose first process is sandbox_init, and every mount it makes is in a
+# mount namespace of its own, never in this machine's table; its /tmp
+# (TMPDIR) is a tmpfs of its own. bwrap's process is the script's: a stop
+# it is sent (TERM, INT, HUP, QUIT, KILL, to its PID or its process group)
+# ends it, and as it ends (--die-with-parent) the kernel ends every
+# process of the sandbox, which runs in a session of its own
+# (--new-session), so that no stop of the caller's group reaches them with
+# the chance to print a line. The INT and QUIT that a start in the
+# background leaves ignored are taken back, as bwrap would keep them.
 sandboxed() {
     [[ -z $sandboxed_here ]] && machine_root || return 0
     need bwrap
