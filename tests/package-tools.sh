@@ -5,11 +5,12 @@
 # the CMake program CMAKE and the given arguments, on a machine without one
 # tool: hidden here, in a mount namespace of its own made by unshare, by an
 # empty file mounted over it, or missing already. Configure must stop
-# before any build, within 5 s unless the case says otherwise, with one
-# error: the project's one line, which names the tool and its Debian
-# package on this suite (tools/packages.txt, as cmake/RequirePrograms.cmake
-# reads it), or says that this suite has none and what to do
-# without it. CASE names the tool:
+# before any build, within 5 s of CPU time unless the case says otherwise
+# (its own and its children's: a busy machine stretches the clock, not the
+# work done before the message), with one error: the project's one line,
+# which names the tool and its Debian package on this suite
+# (tools/packages.txt, as cmake/RequirePrograms.cmake reads it), or says
+# that this suite has none and what to do without it. CASE names the tool:
 #   file            the package preset's `file`, which CPack would need
 #                   only after the build and the tests (the one case with
 #                   no 5 s bound: the check comes after the static link's
@@ -158,12 +159,14 @@ else
     read -ra arguments <<<"$configure"
     run=("$cmake" "${arguments[@]}" -B "$build" "$@")
 fi
-start=$(date +%s%N)
-if (cd "$source" && "${hide[@]}" "${run[@]}") >"$log" 2>&1; then
+TIMEFORMAT='%3U %3S'
+# The inner braces keep the log's redirection off time's own report.
+if { time { (cd "$source" && "${hide[@]}" "${run[@]}") >"$log" 2>&1; }; } 2>"$work/cpu"; then
     fail "${run[*]} succeeded without $named: $(cat "$log")"
 fi
-took=$((($(date +%s%N) - start) / 1000000))
-[[ -z $bound ]] || ((took <= bound)) || fail "${run[*]} stopped after $took ms, not within $bound ms: $(cat "$log")"
+read -r user system <"$work/cpu"
+took=$((10#${user/./} + 10#${system/./}))
+[[ -z $bound ]] || ((took <= bound)) || fail "${run[*]} stopped after $took ms of CPU time, not within $bound ms: $(cat "$log")"
 [[ $configure != --* || $(grep -c "CMake Error" "$log") == 1 ]] || fail "configure did not stop with one error: $(cat "$log")"
 lines=$(grep -F -- "which this machine lacks" "$log")
 [[ -n $lines && $(grep -c '' <<<"$lines") == 1 ]] || fail "not one line of the message: $(cat "$log")"
