@@ -234,6 +234,30 @@ side_by_side() {
         true
 }
 
+# cache_value BUILD NAME: the entry NAME of BUILD's cache, whatever its type.
+cache_value() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# release_builds ARRAY [BUILD...]: sets the array ARRAY to the BUILDs, else
+# to every build in build/release-targets/, which tools/release makes;
+# fails where one is no build, or where there is none.
+release_builds() {
+    local -n release_builds_set=$1
+    shift
+    local cache build
+    release_builds_set=("$@")
+    if ((${#release_builds_set[@]} == 0)); then
+        for cache in build/release-targets/*/CMakeCache.txt; do
+            [[ -f $cache ]] && release_builds_set+=("${cache%/CMakeCache.txt}")
+        done
+        ((${#release_builds_set[@]})) || fail "no build in build/release-targets/: run tools/release first"
+    fi
+    for build in "${release_builds_set[@]}"; do
+        [[ -f $build/CMakeCache.txt ]] || fail "$build: no CMakeCache.txt: not a build"
+    done
+}
+
 # release_build NAME DIR TOOLCHAIN GOOGLETEST TESTS [ARGUMENT...]
 #
 # Configures DIR as the release preset with the toolchain file TOOLCHAIN
@@ -254,7 +278,7 @@ release_build() {
         cat "$dir.configure.log" >&2
         fail "$name: configure failed"
     }
-    link=$(sed -n 's/^GUARDED_DEMO_STATIC_LINK:INTERNAL=//p' "$dir/CMakeCache.txt")
+    link=$(cache_value "$dir" GUARDED_DEMO_STATIC_LINK)
     [[ -n $link ]] || fail "$name: the toolchain has no fully static link"
     # The program first, each command shown: DIR.build.log, which .ci/blhc
     # reads, holds the build of what ships and nothing else; then the rest
