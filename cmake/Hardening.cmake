@@ -91,10 +91,9 @@ endfunction()
 # and the linker's made fatal, a program that needs a stack protector and a
 # checked copy, with the compile flags COMPILE (on the link line too) and
 # the link flags LINK. Cached under a name keyed to the toolchain and the
-# flags, as the static link's probes are.
+# flags.
 function(guarded_demo_hardening_takes result compile link)
-    string(MD5 key "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CXX_FLAGS};${compile};${link}")
-    string(SUBSTRING "${key}" 0 12 key)
+    guarded_demo_probe_key(key "${compile}" "${link}")
     list(JOIN compile " " flags)
     set(CMAKE_REQUIRED_FLAGS "-Werror ${flags}")
     set(CMAKE_REQUIRED_LINK_OPTIONS ${compile} ${link} "LINKER:--fatal-warnings")

@@ -25,8 +25,7 @@ include(CheckLinkerFlag)
 if(MINGW)
     # Probed with the linker's warnings fatal, and keyed as the probes below.
     set(CMAKE_REQUIRED_QUIET ON)
-    string(MD5 probes "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CXX_FLAGS}")
-    string(SUBSTRING "${probes}" 0 12 probes)
+    guarded_demo_probe_key(probes)
     check_linker_flag(CXX "LINKER:--fatal-warnings;-static" GUARDED_DEMO_LINKS_STATIC_${probes})
     unset(CMAKE_REQUIRED_QUIET)
     if(NOT GUARDED_DEMO_LINKS_STATIC_${probes})
@@ -123,10 +122,8 @@ function(guarded_demo_link_statically target)
     # printed at the end says what was chosen.
     set(CMAKE_REQUIRED_QUIET ON)
     # Each probe's answer is cached under a name keyed to what it depends
-    # on: a build folder reconfigured with another compiler or linker probes
-    # again instead of reusing the answers of the one it had.
-    string(MD5 probes "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CXX_FLAGS}")
-    string(SUBSTRING "${probes}" 0 12 probes)
+    # on (guarded_demo_probe_key, ProjectFlags.cmake).
+    guarded_demo_probe_key(probes)
     if(MINGW)
         # Every MinGW executable has it already (above).
         set(chosen "-static (imports only Windows system DLLs)")
