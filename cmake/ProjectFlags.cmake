@@ -8,11 +8,11 @@
 add_library(guarded-demo-flags INTERFACE)
 
 # guarded_demo_probe_key(RESULT [WORD...]): the key under which a probe of
-# this toolchain (Hardening.cmake's, StaticLink.cmake's) caches its answer,
-# made of what the answer depends on: the compiler, its version, the flags
-# of every compile and link, and the WORDs. A build folder reconfigured
-# with another compiler or linker probes again instead of reusing the
-# answers of the one it had.
+# this toolchain (Hardening.cmake's, StaticLink.cmake's, packaging's)
+# caches its answer, made of what the answer depends on: the compiler, its
+# version, the flags of every compile and link, and the WORDs. A build
+# folder reconfigured with another compiler or linker probes again instead
+# of reusing the answers of the one it had.
 function(guarded_demo_probe_key result)
     set(words "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CXX_FLAGS}")
     if(ARGC GREATER 1)
