@@ -47,7 +47,6 @@ string(REGEX REPLACE "^MIT License\n\nCopyright [^\n]*\n\n" "" licence "${licenc
 function(paragraph_text text result)
     string(REGEX REPLACE "\n+$" "" text "${text}")
     string(REGEX REPLACE "(^|\n)[ \t]*(\n|$)" "\\1.\\2" text "${text}")
-    string(REGEX REPLACE "(^|\n)[ \t]*(\n|$)" "\\1.\\2" text "${text}")
     string(REPLACE "\n" "\n " text " ${text}")
     set(${result} "${text}" PARENT_SCOPE)
 endfunction()
